@@ -143,10 +143,9 @@ str_t::~str_t() { releaseRep(rep_); }
 
 str_t& str_t::operator=(const str_t& other) {
   if (this == &other || (!rep_ && other.isEmpty())) return *this;
-  str_rep_t* old = rep_;
-  rep_ = nullptr;
-  rep_ = share(other.rep_);
-  releaseRep(old);
+  str_rep_t* fresh = share(other.rep_);  // a failed deep copy keeps the old text
+  releaseRep(rep_);
+  rep_ = fresh;
   return *this;
 }
 

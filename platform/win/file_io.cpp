@@ -1,0 +1,159 @@
+#include "platform/win/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/win/codepage.h"
+#include "platform/win/error_codes.h"
+
+namespace {
+
+std::atomic<DWORD> pendingWriteError{0};
+std::atomic<DWORD> pendingRenameError{0};
+
+BOOL failWithErrno() {
+  SetLastError(win::errorFromErrno(errno));
+  return FALSE;
+}
+
+BOOL failWith(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+int fileDescriptor(HANDLE handle) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// Takes the armed error, if any.
+DWORD takePending(std::atomic<DWORD>& pending) { return pending.exchange(0); }
+
+}  // namespace
+
+namespace win {
+
+std::string nativePath(LPCWSTR path) {
+  if (!path || !*path) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  std::string result(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, path, -1, result.data(), size, nullptr, nullptr);
+    result.pop_back();
+  }
+  for (char& c : result) {
+    if (c == '\\') c = '/';
+  }
+  return result;
+}
+
+void failNextWrite(DWORD error) { pendingWriteError = error; }
+void failNextRename(DWORD error) { pendingRenameError = error; }
+
+}  // namespace win
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile) {
+  if (!path || security || templateFile ||
+      (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  int mode = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+  if (disposition == CREATE_ALWAYS) mode |= O_CREAT | O_TRUNC;
+  int fd = ::open(win::nativePath(path).c_str(), mode | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    failWithErrno();
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return failWith(ERROR_INVALID_HANDLE);
+  return ::close(fileDescriptor(handle)) == 0 ? TRUE : failWithErrno();
+}
+
+BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void* overlapped) {
+  if (written) *written = 0;
+  if (overlapped) return failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD error = takePending(pendingWriteError)) return failWith(error);
+  const char* bytes = static_cast<const char*>(data);
+  DWORD done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fileDescriptor(handle), bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (written) *written = done;
+      return failWithErrno();
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (written) *written = done;
+  return TRUE;
+}
+
+BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlapped) {
+  if (read) *read = 0;
+  if (overlapped) return failWith(ERROR_INVALID_PARAMETER);
+  char* bytes = static_cast<char*>(data);
+  DWORD done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fileDescriptor(handle), bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (read) *read = done;
+      return failWithErrno();
+    }
+    if (n == 0) break;  // end of file: success with fewer bytes, as on Windows
+    done += static_cast<DWORD>(n);
+  }
+  if (read) *read = done;
+  return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newPosition,
+                      DWORD method) {
+  if (method > FILE_END) return failWith(ERROR_INVALID_PARAMETER);
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+  off_t position = ::lseek(fileDescriptor(handle), static_cast<off_t>(distance.QuadPart), whence);
+  if (position < 0) return failWithErrno();
+  if (newPosition) newPosition->QuadPart = position;
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR path) {
+  return ::unlink(win::nativePath(path).c_str()) == 0 ? TRUE : failWithErrno();
+}
+
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) return failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD error = takePending(pendingRenameError)) return failWith(error);
+  return std::rename(win::nativePath(from).c_str(), win::nativePath(to).c_str()) == 0
+             ? TRUE
+             : failWithErrno();
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, void* security) {
+  if (security) return failWith(ERROR_INVALID_PARAMETER);
+  return ::mkdir(win::nativePath(path).c_str(), 0777) == 0 ? TRUE : failWithErrno();
+}
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+  struct stat info;
+  if (::stat(win::nativePath(path).c_str(), &info) != 0) {
+    failWithErrno();
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
