@@ -1,0 +1,70 @@
+#include "platform/rereri/bit_reader.h"
+
+#include <cassert>
+
+namespace zefdb {
+namespace {
+
+// A value of `width` bits takes at most ceil(width / 5) groups; the last
+// one may carry only the bits that are left.
+template <typename U>
+U getVarUint5As(BitReader& in) {
+  constexpr unsigned width = sizeof(U) * 8;
+  const std::size_t start = in.bitPosition();
+  U value = 0;
+  for (unsigned shift = 0;; shift += 5) {
+    const std::uint32_t group = in.getBits(6);
+    const std::uint32_t part = group & 31;
+    if (shift >= width || (shift + 5 > width && (part >> (width - shift)) != 0))
+      stream_fault::varUintTooLong(in.streamName(), start, width);
+    value |= U(part) << shift;
+    if (!(group & 32)) return value;
+  }
+}
+
+// Eight bytes at a time: byte pairs add up in four 16-bit lanes, folded
+// before they can overflow (a round adds at most 510 to a lane).
+unsigned byteSum(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FF;
+  std::uint64_t total = 0;
+  std::size_t i = 0;
+  while (bytes.size() - i >= 8) {
+    std::uint64_t lanes = 0;
+    for (int round = 0; round < 128 && bytes.size() - i >= 8; ++round, i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+    }
+    total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+  }
+  for (; i < bytes.size(); ++i) total += bytes[i];
+  return static_cast<unsigned>(total & 0xFFFF);
+}
+
+}  // namespace
+
+std::uint32_t BitReader::getVarUint5() { return getVarUint5As<std::uint32_t>(*this); }
+std::uint64_t BitReader::getVarUint5x64() { return getVarUint5As<std::uint64_t>(*this); }
+
+void BitReader::alignToByte() {
+  const std::size_t start = bitPosition();
+  if (getBits(count_ % 8) != 0) stream_fault::paddingNotZero(name_, start);
+}
+
+std::size_t BitReader::bytePosition() const {
+  assert(count_ % 8 == 0);
+  return next_ - count_ / 8;
+}
+
+BlockHeader readBlockHeader(BitReader& in) {
+  const auto headerSum = static_cast<std::uint16_t>(in.getBits(16));
+  const auto valueSum = static_cast<std::uint16_t>(in.getBits(16));
+  return {headerSum, valueSum};
+}
+
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section) {
+  const unsigned sum = byteSum(in.bytes().subspan(beginByte, in.bytePosition() - beginByte));
+  if (sum != stored) stream_fault::sectionSum(in.streamName(), section, sum, stored);
+}
+
+}  // namespace zefdb

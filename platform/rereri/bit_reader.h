@@ -1,0 +1,129 @@
+// Reads the bit streams that the column compressors write (layout comment
+// of Compressor/zeftypes): bits least significant first into little-endian
+// 32-bit words, so the k-th bit is bit k % 8 of byte k / 8, and an n-bit
+// field arrives bit 0 first. 0x8D 0x06 reads as 5 in 3 bits, 1 in 1 bit,
+// then varUint5 40. Every read is checked against the bytes held and throws
+// zefdb::CorruptStream naming the stream; nothing is read past the span.
+// All of it is inline: a decoding loop keeps its copy of the reader in
+// registers only while no call takes the reader's address.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "platform/rereri/stream_reader_errors.h"
+
+namespace zefdb {
+
+// The stream layout of a column, fixed by the container's format version:
+// v9x from 2304 on (4-byte block header, nulls coded as a class of their
+// own), v2 below.
+enum class Layout { v2, v9x };
+
+class BitReader {
+ public:
+  // `streamName` ("NUMLEN32 column") names the stream in fault texts and
+  // must outlive the reader.
+  BitReader(std::span<const std::uint8_t> bytes, const char* streamName)
+      : data_(bytes.data()), size_(bytes.size()), name_(streamName) {}
+
+  const char* streamName() const { return name_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  std::size_t bitPosition() const { return next_ * 8 - count_; }
+  std::size_t bitsLeft() const { return (size_ - next_) * 8 + count_; }
+
+  // The next n bits as a field, n <= 32.
+  std::uint32_t getBits(unsigned n) {
+    ensure(n);
+    const std::uint32_t v = static_cast<std::uint32_t>(buffer_ & ((std::uint64_t(1) << n) - 1));
+    skipBitsFast(n);
+    return v;
+  }
+  std::uint32_t getBit() { return getBits(1); }
+  // n <= 64.
+  std::uint64_t getBits64(unsigned n) {
+    if (n <= 32) return getBits(n);
+    const std::uint64_t low = getBits(32);
+    return low | std::uint64_t(getBits(n - 32)) << 32;
+  }
+
+  // The next n bits (n <= 32) without taking them; bits past the end read
+  // as zero, so a caller takes only what skipBits then allows.
+  std::uint32_t peekBits(unsigned n) {
+    if (count_ < n) refill();
+    return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t(1) << n) - 1));
+  }
+  void skipBits(unsigned n) {
+    ensure(n);
+    skipBitsFast(n);
+  }
+
+  // 6-bit groups, low group first; bit 5 of a group says another follows.
+  std::uint32_t getVarUint5();
+  std::uint64_t getVarUint5x64();
+
+  // For decoding loops: refill, then take up to bitsBuffered() bits from
+  // window() (bit 0 next; zero past the end of the stream) without checks.
+  // Refilling tops the buffer up to 56 bits, or to all that is left.
+  void refill() {
+    if (size_ - next_ >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data_ + next_, 8);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      // The bits shifted in above count_ belong to bytes not yet counted,
+      // which the next refill ORs in again at the same place.
+      buffer_ |= word << count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
+    } else {
+      while (count_ <= 56 && next_ < size_) {
+        buffer_ |= std::uint64_t(data_[next_++]) << count_;
+        count_ += 8;
+      }
+    }
+  }
+  std::uint64_t window() const { return buffer_; }
+  unsigned bitsBuffered() const { return count_; }
+  // REQUIRES: n <= bitsBuffered().
+  void skipBitsFast(unsigned n) {
+    buffer_ >>= n;
+    count_ -= n;
+  }
+
+  // Skips to the next byte boundary; the skipped bits must be zero.
+  void alignToByte();
+  // Byte offsets; the position must be byte-aligned.
+  std::size_t bytePosition() const;
+  std::size_t bytesLeft() const { return size_ - bytePosition(); }
+
+ private:
+  void ensure(unsigned n) {
+    if (count_ < n) {
+      refill();
+      if (count_ < n) stream_fault::truncated(name_, bitPosition(), n, bitsLeft());
+    }
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  const char* name_;
+  std::size_t next_ = 0;      // first byte not yet in the buffer
+  std::uint64_t buffer_ = 0;  // unread bits, the next one at bit 0
+  unsigned count_ = 0;        // bits of buffer_ that are unread stream bits
+};
+
+// 9.x layout: a column stream opens with the u16 byte sums (modulo 65536)
+// of its two sections, header section first; the 4 bytes are in neither.
+struct BlockHeader {
+  std::uint16_t headerSum;
+  std::uint16_t valueSum;
+};
+BlockHeader readBlockHeader(BitReader& in);
+// Checks the sum of the bytes from `beginByte` up to the reader's aligned
+// position against `stored`; `section` names the section in the fault text.
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section);
+
+}  // namespace zefdb

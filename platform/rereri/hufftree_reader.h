@@ -1,0 +1,99 @@
+// Reads the Huffman tables that HuffTree writes (layout comment of
+// Compressor/hufftree) and decodes their code words. A table lists the
+// leaves by position (position 0 has the largest count) and the tree's
+// shape, inner nodes from the root down, each node's branch-0 child before
+// its branch-1 child. A code word's bit i is the branch at depth i, so the
+// root's branch is the first bit read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/rereri/bit_reader.h"
+
+namespace zefdb {
+
+// The two forms of a table's shape (the writer's flagForm argument).
+enum class ShapeForm {
+  index,  // each child as a number: an inner node's position or u-1 + a leaf position
+  flags,  // each child as one bit, 1 for a leaf
+};
+
+// A table as the readers return it, always a whole tree: u leaves, u-1
+// inner nodes (none for u <= 1), every child named once, and every inner
+// child listed after its parent.
+struct HuffmanTable {
+  static constexpr std::uint32_t kLeaf = 0x80000000u;
+
+  std::vector<std::uint32_t> symbols;  // per leaf position
+  // Per inner node position (0 is the root): branch-0 child, branch-1 child;
+  // an inner node's position, or kLeaf | a leaf position.
+  std::vector<std::array<std::uint32_t, 2>> inner;
+};
+
+// writeTable: varUint5 u, varUint5 w, the shape in `form`, then each leaf's
+// symbol in w bits. A table of u = 0 still carries its w.
+HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form);
+// writeTableVarSymbols: varUint5 u, varUint5 w, the index-form shape, the
+// positions 0..u-1 in w bits, varUint5 u again, each symbol as varUint5.
+HuffmanTable readHuffmanTableVarSymbols(BitReader& in);
+// writeAtomTable: u, atomBits and the values; the layout of the flag form.
+inline HuffmanTable readHuffmanAtomTable(BitReader& in) { return readHuffmanTable(in, ShapeForm::flags); }
+
+// Decodes code words by table lookup on the next few bits; codes longer
+// than the lookup width finish bit by bit from the node the lookup reached.
+// All inline, like the bit reader, for the decoding loops.
+class HuffmanDecoder {
+ public:
+  explicit HuffmanDecoder(HuffmanTable table);
+
+  const HuffmanTable& table() const { return table_; }
+
+  // Reads one code word and returns its leaf's symbol. A one-leaf table
+  // reads no bits; a table without leaves throws.
+  [[gnu::always_inline]] std::uint32_t decode(BitReader& in) const {
+    const Entry entry = lookup_[in.peekBits(lookupBits_)];
+    if (!entry.leaf) return decodeLong(in, entry);
+    in.skipBits(entry.length);
+    return entry.target;
+  }
+
+  // For loops that read the reader's window() themselves: the code at the
+  // start of `window` (the next stream bits, bit 0 first; zero past the
+  // end) as symbol and length, not yet taken; false when the code is longer
+  // than the lookup, or there are no leaves (decode then deals with it).
+  bool decodeWindow(std::uint32_t window, std::uint32_t& symbol, unsigned& length) const {
+    const Entry entry = lookup_[window & ((std::uint32_t(1) << lookupBits_) - 1)];
+    symbol = entry.target;
+    length = entry.length;
+    return entry.leaf;
+  }
+
+ private:
+  static constexpr unsigned kMaxLookupBits = 11;
+
+  struct Entry {
+    std::uint32_t target;  // leaf symbol, or the inner node at depth lookupBits_
+    std::uint8_t length;   // bits the entry takes
+    bool leaf;
+  };
+
+  [[gnu::always_inline]] std::uint32_t decodeLong(BitReader& in, Entry entry) const {
+    if (table_.symbols.empty()) stream_fault::emptyTable(in.streamName(), in.bitPosition());
+    // A code longer than the lookup: on from the node it reached.
+    in.skipBits(lookupBits_);
+    std::uint32_t node = entry.target;
+    for (;;) {
+      const std::uint32_t child = table_.inner[node][in.getBit()];
+      if (child & HuffmanTable::kLeaf) return table_.symbols[child & ~HuffmanTable::kLeaf];
+      node = child;
+    }
+  }
+
+  HuffmanTable table_;
+  unsigned lookupBits_ = 0;
+  std::vector<Entry> lookup_;  // 2^lookupBits_ entries
+};
+
+}  // namespace zefdb

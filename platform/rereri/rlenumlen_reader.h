@@ -1,0 +1,45 @@
+// Reads RLENUMLEN and RLENUMLEN64 column streams (layout comment of
+// Compressor/rlenumlen), whose layout ZIPS streams share.
+//
+// The column is cut into runs of equal values. Each run is its value, coded
+// by a number-length coder of the column's width (Compressor/numlen), then
+// its length - 1, coded by a 32-bit number-length coder of its own.
+//
+// 9.x: block header (two u16 byte sums) | run-length coder header (9.x),
+// value coder header (9.x), zero bits to a byte | per run: value code,
+// length code | zero bits to a byte.
+// V2: run-length coder header (var-symbols form), value coder header (V2:
+// null flag with the null value, mode with the mean, table-form bit and its
+// table), per run: value code, length code, zero bits to a byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/rereri/bit_reader.h"
+#include "platform/rereri/numlen_reader.h"
+
+namespace zefdb {
+
+struct RleRun {
+  std::optional<std::int64_t> value;  // sign-extended; nullopt for a null run
+  std::uint64_t length;               // 1 .. 2^32
+
+  bool operator==(const RleRun&) const = default;
+};
+
+// Reads a whole RLE stream, `in` at its first byte, as the runs of its
+// `valueCount` values (the count is not in the stream). Throws CorruptStream
+// on anything but an exact stream.
+std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStreamOptions options);
+
+// Decodes an RLENUMLEN (bits32) or RLENUMLEN64 (bits64) column of
+// `valueCount` values; nulls as nullopt (V2: values equal to the header's
+// null value, when it announces nulls).
+std::vector<std::optional<std::int64_t>> decodeRlenumlenColumn(std::span<const std::uint8_t> stream,
+                                                               std::size_t valueCount, NumlenStreamOptions options);
+
+}  // namespace zefdb

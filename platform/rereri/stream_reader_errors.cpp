@@ -1,0 +1,106 @@
+#include "platform/rereri/stream_reader_errors.h"
+
+#include <string>
+
+namespace zefdb::stream_fault {
+namespace {
+
+std::string n(u64 value) { return std::to_string(value); }
+
+[[noreturn]] void truncatedText(const char* stream, const std::string& text) {
+  throw CorruptStream("Truncated " + std::string(stream) + ": " + text);
+}
+
+[[noreturn]] void corrupt(const char* stream, const std::string& text) {
+  throw CorruptStream("Corrupt " + std::string(stream) + ": " + text);
+}
+
+}  // namespace
+
+void truncated(const char* stream, u64 bitPosition, u64 bitsWanted, u64 bitsLeft) {
+  truncatedText(stream, n(bitsWanted) + " bits wanted at bit " + n(bitPosition) + ", " + n(bitsLeft) + " left");
+}
+
+void paddingNotZero(const char* stream, u64 bitPosition) {
+  corrupt(stream, "padding bits at bit " + n(bitPosition) + " are not zero");
+}
+
+void varUintTooLong(const char* stream, u64 bitPosition, unsigned width) {
+  corrupt(stream, "variable-length number at bit " + n(bitPosition) + " exceeds " + n(width) + " bits");
+}
+
+void sectionSum(const char* stream, const char* section, unsigned sum, unsigned stored) {
+  corrupt(stream, std::string(section) + " byte sum is " + n(sum) + ", the block header says " + n(stored));
+}
+
+void trailingBytes(const char* stream, u64 valueCount, u64 endByte, u64 size) {
+  corrupt(stream, "the " + n(valueCount) + " values end at byte " + n(endByte) + " of " + n(size));
+}
+
+void symbolWidth(const char* stream, u64 width) {
+  corrupt(stream, "Huffman symbol width " + n(width) + " exceeds 32 bits");
+}
+
+void shapeChildOutside(const char* stream, u64 node, u64 child, u64 low, u64 high) {
+  corrupt(stream, "Huffman shape child " + n(child) + " of inner node " + n(node) + " lies outside " + n(low) +
+                      ".." + n(high));
+}
+
+void shapeChildTwice(const char* stream, bool leaf, u64 position) {
+  corrupt(stream, std::string("Huffman shape names ") + (leaf ? "leaf " : "inner node ") + n(position) + " twice");
+}
+
+void shapeTooManyInner(const char* stream, u64 leaves) {
+  corrupt(stream, "Huffman shape of " + n(leaves) + " leaves has more than " + n(leaves - 2) + " inner children");
+}
+
+void shapeNoParent(const char* stream, u64 node) {
+  corrupt(stream, "Huffman shape leaves inner node " + n(node) + " without a parent");
+}
+
+void varSymbolPosition(const char* stream, u64 leaf, u64 listed) {
+  corrupt(stream, "Huffman var-symbol table lists position " + n(listed) + " for leaf " + n(leaf));
+}
+
+void varSymbolCount(const char* stream, u64 count, u64 leaves) {
+  corrupt(stream, "Huffman var-symbol table repeats the leaf count as " + n(count) + ", not " + n(leaves));
+}
+
+void emptyTable(const char* stream, u64 bitPosition) {
+  corrupt(stream, "code wanted at bit " + n(bitPosition) + " from a Huffman table without leaves");
+}
+
+void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned expected) {
+  corrupt(stream, std::string(field) + " at bit " + n(bitPosition) + " is " + n(expected ^ 1u) + ", not " +
+                      n(expected));
+}
+
+void nullLeafOutside(const char* stream, u64 position, u64 leaves) {
+  corrupt(stream, "null leaf position " + n(position) + " outside the " + n(leaves) + " leaves");
+}
+
+void notALengthClass(const char* stream, u64 leaf, u64 symbol, unsigned width) {
+  corrupt(stream, "Huffman leaf " + n(leaf) + " holds " + n(symbol) + ", not a " + n(width) + "-bit length class");
+}
+
+void bitVectorMark(const char* stream, u64 bitPosition, unsigned mark) {
+  corrupt(stream, "bit-vector form mark at bit " + n(bitPosition) + " is " + n(mark) + ", not 5");
+}
+
+void bitVectorRunNull(const char* stream, u64 run) {
+  corrupt(stream, "bit-vector run " + n(run) + " is coded as a null");
+}
+
+void bitVectorRunTooLong(const char* stream, u64 run, u64 length, u64 bitsLeft) {
+  corrupt(stream, "bit-vector run " + n(run) + " of " + n(length) + " bits exceeds the " + n(bitsLeft) + " bits left");
+}
+
+void runLengthNull(const char* stream, u64 run) {
+  corrupt(stream, "the length of run " + n(run) + " is coded as a null");
+}
+
+void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft) {
+  corrupt(stream, "run " + n(run) + " of " + n(length) + " values exceeds the " + n(valuesLeft) + " values left");
+}
+
+}  // namespace zefdb::stream_fault

@@ -1,0 +1,53 @@
+// Faults found while decoding a column stream (one mini-block), and the one
+// place of their texts. `stream` names what is being read ("NUMLEN32
+// column"); each text says what is wrong and gives the numbers:
+// "Truncated NUMLEN32 column: 12 bits wanted at bit 80, 4 left".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace zefdb {
+
+// A column stream that ends too early or breaks its layout.
+class CorruptStream : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace stream_fault {
+
+using u64 = std::uint64_t;
+
+// Bits.
+[[noreturn]] void truncated(const char* stream, u64 bitPosition, u64 bitsWanted, u64 bitsLeft);
+[[noreturn]] void paddingNotZero(const char* stream, u64 bitPosition);
+[[noreturn]] void varUintTooLong(const char* stream, u64 bitPosition, unsigned width);
+[[noreturn]] void sectionSum(const char* stream, const char* section, unsigned sum, unsigned stored);
+[[noreturn]] void trailingBytes(const char* stream, u64 valueCount, u64 endByte, u64 size);
+
+// Huffman tables.
+[[noreturn]] void symbolWidth(const char* stream, u64 width);
+[[noreturn]] void shapeChildOutside(const char* stream, u64 node, u64 child, u64 low, u64 high);
+[[noreturn]] void shapeChildTwice(const char* stream, bool leaf, u64 position);
+[[noreturn]] void shapeTooManyInner(const char* stream, u64 leaves);
+[[noreturn]] void shapeNoParent(const char* stream, u64 node);
+[[noreturn]] void varSymbolPosition(const char* stream, u64 leaf, u64 listed);
+[[noreturn]] void varSymbolCount(const char* stream, u64 count, u64 leaves);
+[[noreturn]] void emptyTable(const char* stream, u64 bitPosition);
+
+// Number-length coder.
+[[noreturn]] void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned expected);
+[[noreturn]] void nullLeafOutside(const char* stream, u64 position, u64 leaves);
+[[noreturn]] void notALengthClass(const char* stream, u64 leaf, u64 symbol, unsigned width);
+
+// Runs: bit vectors and RLE streams.
+[[noreturn]] void bitVectorMark(const char* stream, u64 bitPosition, unsigned mark);
+[[noreturn]] void bitVectorRunNull(const char* stream, u64 run);
+[[noreturn]] void bitVectorRunTooLong(const char* stream, u64 run, u64 length, u64 bitsLeft);
+[[noreturn]] void runLengthNull(const char* stream, u64 run);
+[[noreturn]] void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft);
+
+}  // namespace stream_fault
+}  // namespace zefdb

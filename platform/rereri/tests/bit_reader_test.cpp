@@ -1,0 +1,189 @@
+#include "platform/rereri/bit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/rereri/tests/stream_builder.h"
+
+namespace zefdb {
+namespace {
+
+using test::BitPacker;
+using test::Bytes;
+using test::hexBytes;
+
+TEST(BitReaderGolden, FieldsThenVarUint5) {
+  const Bytes bytes = hexBytes("8D 06");
+  BitReader in(bytes, "test stream");
+  EXPECT_EQ(in.getBits(3), 5u);
+  EXPECT_EQ(in.getBit(), 1u);
+  EXPECT_EQ(in.getVarUint5(), 40u);
+  EXPECT_EQ(in.bitPosition(), 16u);
+  in.alignToByte();
+  EXPECT_EQ(in.bytesLeft(), 0u);
+}
+
+TEST(BitReaderVarUint5, GroupBoundaries) {
+  // 31 is one group; 32 is the groups 32 and 1, bit 5 of the first set.
+  const Bytes one = hexBytes("1F");
+  BitReader a(one, "test stream");
+  EXPECT_EQ(a.getVarUint5(), 31u);
+  EXPECT_EQ(a.bitPosition(), 6u);
+  const Bytes two = hexBytes("60 00");
+  BitReader b(two, "test stream");
+  EXPECT_EQ(b.getVarUint5(), 32u);
+  EXPECT_EQ(b.bitPosition(), 12u);
+
+  struct Case {
+    std::uint64_t value;
+    unsigned groups;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1023, 2}, Case{1024, 3}, Case{0x3FFFFFFF, 6}, Case{0x40000000, 7},
+                        Case{0xFFFFFFFF, 7}, Case{std::uint64_t(1) << 32, 7}, Case{std::uint64_t(1) << 60, 13},
+                        Case{~std::uint64_t(0), 13}}) {
+    SCOPED_TRACE(c.value);
+    BitPacker packed;
+    packed.varUint5(c.value);
+    BitReader in(packed.bytes(), "test stream");
+    if (c.value <= 0xFFFFFFFF) {
+      EXPECT_EQ(in.getVarUint5(), c.value);
+    } else {
+      EXPECT_EQ(in.getVarUint5x64(), c.value);
+    }
+    EXPECT_EQ(in.bitPosition(), 6u * c.groups);
+  }
+}
+
+// Mixed field widths across every refill case, checked against reading the
+// bytes one bit at a time.
+TEST(BitReaderFields, MatchBitByBitReading) {
+  const unsigned seed = 1923;
+  std::mt19937 random(seed);
+  for (int round = 0; round < 200; ++round) {
+    Bytes bytes(random() % 40);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    auto bitAt = [&](std::size_t k) { return std::uint64_t(bytes[k / 8] >> (k % 8)) & 1; };
+    BitReader in(bytes, "test stream");
+    std::size_t pos = 0;
+    for (;;) {
+      const unsigned n = random() % 65;
+      if (pos + n > bytes.size() * 8) break;
+      std::uint64_t expected = 0;
+      for (unsigned i = 0; i < n; ++i) expected |= bitAt(pos + i) << i;
+      std::uint64_t got;
+      switch (random() % 3) {
+        case 0:
+          got = in.getBits64(n);
+          break;
+        case 1:
+          got = n <= 32 ? in.getBits(n) : in.getBits64(n);
+          break;
+        default: {
+          const unsigned m = n % 33;
+          got = in.peekBits(m);
+          in.skipBits(m);
+          expected &= (std::uint64_t(1) << m) - 1;
+          pos -= n - m;
+        }
+      }
+      ASSERT_EQ(got, expected) << "failing seed: " << seed << ", round " << round << ", bit " << pos;
+      pos += n;
+      ASSERT_EQ(in.bitPosition(), pos);
+      ASSERT_EQ(in.bitsLeft(), bytes.size() * 8 - pos);
+    }
+  }
+}
+
+TEST(BitReaderPeek, BitsPastTheEndReadAsZeroButCannotBeTaken) {
+  const Bytes bytes = hexBytes("FF");
+  BitReader in(bytes, "test stream");
+  in.skipBits(5);
+  EXPECT_EQ(in.peekBits(10), 0x7u);
+  EXPECT_THROW(in.skipBits(4), CorruptStream);
+}
+
+TEST(BitReaderFaults, TextsNameTheStreamAndTheNumbers) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    void (*read)(BitReader&);
+    std::string text;
+  };
+  const Case cases[] = {
+      {"field past the end", hexBytes("FF 01"), [](BitReader& in) {
+         in.getBits(10);
+         in.getBits(7);
+       },
+       "Truncated test stream: 7 bits wanted at bit 10, 6 left"},
+      {"64-bit field past the end", hexBytes("00 00 00 00 00"), [](BitReader& in) { in.getBits64(41); },
+       "Truncated test stream: 9 bits wanted at bit 32, 8 left"},
+      {"varUint5 without its last group", BitPacker().bits(32, 6).bytes(), [](BitReader& in) { in.getVarUint5(); },
+       "Truncated test stream: 6 bits wanted at bit 6, 2 left"},
+      {"varUint5 above 32 bits", BitPacker().bits(63, 6).bits(63, 6).bits(63, 6).bits(63, 6).bits(63, 6).bits(63, 6).bits(4, 6).bytes(),
+       [](BitReader& in) { in.getVarUint5(); }, "Corrupt test stream: variable-length number at bit 0 exceeds 32 bits"},
+      {"varUint5 of eight groups", BitPacker().bit(1).varUint5(std::uint64_t(32) << 30).bytes(),
+       [](BitReader& in) {
+         in.getBit();
+         in.getVarUint5();
+       },
+       "Corrupt test stream: variable-length number at bit 1 exceeds 32 bits"},
+      {"varUint5x64 above 64 bits", BitPacker().ones(72).bits(16, 6).bytes(),
+       [](BitReader& in) { in.getVarUint5x64(); },
+       "Corrupt test stream: variable-length number at bit 0 exceeds 64 bits"},
+      {"padding not zero", hexBytes("25"), [](BitReader& in) {
+         in.getBits(3);
+         in.alignToByte();
+       },
+       "Corrupt test stream: padding bits at bit 3 are not zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitReader in(c.bytes, "test stream");
+    try {
+      c.read(in);
+      ADD_FAILURE() << "no fault";
+    } catch (const CorruptStream& e) {
+      EXPECT_EQ(e.what(), c.text);
+    }
+  }
+}
+
+TEST(BlockHeader, SumsAreLittleEndianAndCheckedPerSection) {
+  const Bytes bytes = hexBytes("05 01 03 00 FF 06 01 02");
+  BitReader in(bytes, "test stream");
+  const BlockHeader header = readBlockHeader(in);
+  EXPECT_EQ(header.headerSum, 0x105);
+  EXPECT_EQ(header.valueSum, 3);
+  in.skipBits(16);
+  checkSectionSum(in, 4, header.headerSum, "header section");
+  in.skipBits(16);
+  try {
+    checkSectionSum(in, 6, 4, "value section");
+    ADD_FAILURE() << "no fault";
+  } catch (const CorruptStream& e) {
+    EXPECT_STREQ(e.what(), "Corrupt test stream: value section byte sum is 3, the block header says 4");
+  }
+}
+
+// The sum runs eight bytes at a time in 16-bit lanes; long runs of 0xFF
+// bytes would overflow a lane that is not folded in time.
+TEST(BlockHeader, SumsOfLongSectionsWrapAt65536) {
+  std::mt19937 random(5);
+  for (std::size_t size : {0, 7, 8, 9, 1023, 1024, 1025, 1031, 2051, 70000}) {
+    for (bool ones : {true, false}) {
+      SCOPED_TRACE(std::to_string(size) + (ones ? " bytes of FF" : " random bytes"));
+      Bytes bytes(size);
+      unsigned sum = 0;
+      for (auto& b : bytes) sum += b = ones ? 0xFF : static_cast<std::uint8_t>(random());
+      BitReader in(bytes, "test stream");
+      for (std::size_t i = 0; i < size; ++i) in.skipBits(8);
+      checkSectionSum(in, 0, static_cast<std::uint16_t>(sum), "value section");
+      EXPECT_THROW(checkSectionSum(in, 0, static_cast<std::uint16_t>(sum + 1), "value section"), CorruptStream);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zefdb

@@ -1,0 +1,254 @@
+#include "platform/rereri/hufftree_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/rereri/tests/stream_builder.h"
+
+namespace zefdb {
+namespace {
+
+using test::BitPacker;
+using test::Bytes;
+using test::hexBytes;
+using Children = std::vector<std::array<std::uint32_t, 2>>;
+constexpr std::uint32_t L = HuffmanTable::kLeaf;
+
+// Frequencies 1, 2, 4, 8 for symbols 0..3: leaf list 3, 2, 1, 0; the root
+// has symbol 3 on branch 0, the next node symbol 2, the last symbols 1, 0.
+const Children kFourShape = {{L | 0, 1}, {L | 1, 2}, {L | 2, L | 3}};
+
+TEST(HuffmanTableGolden, BothShapeFormsOfTheFourSymbolTree) {
+  struct Case {
+    ShapeForm form;
+    const char* hex;
+    std::size_t bits;
+  };
+  for (const Case& c : {Case{ShapeForm::flags, "84 50 6F 00", 26}, Case{ShapeForm::index, "84 B0 50 F5 06", 38}}) {
+    SCOPED_TRACE(c.hex);
+    const Bytes bytes = hexBytes(c.hex);
+    BitReader in(bytes, "test table");
+    const HuffmanTable table = readHuffmanTable(in, c.form);
+    EXPECT_EQ(in.bitPosition(), c.bits);
+    EXPECT_EQ(table.symbols, (std::vector<std::uint32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(table.inner, kFourShape);
+  }
+}
+
+TEST(HuffmanDecoderGolden, CodesOfTheFourSymbolTree) {
+  const Bytes tableBytes = hexBytes("84 50 6F 00");
+  BitReader tableIn(tableBytes, "test table");
+  const HuffmanDecoder decoder(readHuffmanTable(tableIn, ShapeForm::flags));
+  // Symbol 3 is "0", 2 is "1 0", 1 is "1 1 0", 0 is "1 1 1", first bit first.
+  BitPacker codes;
+  codes.bit(1).bit(1).bit(1).bit(0).bit(1).bit(0).bit(1).bit(1).bit(0).bit(0);
+  BitReader in(codes.bytes(), "test stream");
+  std::vector<std::uint32_t> symbols;
+  for (int i = 0; i < 5; ++i) symbols.push_back(decoder.decode(in));
+  EXPECT_EQ(symbols, (std::vector<std::uint32_t>{0, 3, 2, 1, 3}));
+  EXPECT_EQ(in.bitPosition(), 10u);
+}
+
+TEST(HuffmanTableGolden, OneLeafTableAndCodeOfNoBits) {
+  // Frequencies {0, 5, 0}: u = 1, w = 1, the symbol 1, no shape.
+  BitPacker packed;
+  packed.varUint5(1).varUint5(1).bit(1);
+  BitReader in(packed.bytes(), "test table");
+  const HuffmanDecoder decoder(readHuffmanTable(in, ShapeForm::index));
+  EXPECT_EQ(decoder.table().symbols, std::vector<std::uint32_t>{1});
+  EXPECT_TRUE(decoder.table().inner.empty());
+  const std::size_t at = in.bitPosition();
+  EXPECT_EQ(decoder.decode(in), 1u);
+  EXPECT_EQ(in.bitPosition(), at);
+}
+
+TEST(HuffmanTableGolden, AtomTableWithValuesOf32Bits) {
+  BitPacker packed;
+  packed.varUint5(2).varUint5(32).bit(1).bit(1).bits(0xFFFFFFFF, 32).bits(0x80000001, 32);
+  BitReader in(packed.bytes(), "test table");
+  const HuffmanTable table = readHuffmanAtomTable(in);
+  EXPECT_EQ(table.symbols, (std::vector<std::uint32_t>{0xFFFFFFFF, 0x80000001}));
+  EXPECT_EQ(in.bitPosition(), packed.bitCount());
+}
+
+// A run-length coder header in the V2 var-symbols form, then a value coder
+// header whose table is in the index form (a stream of 1, 1, 2, 3 in the
+// run-length kind of the V2 layout).
+TEST(HuffmanTableGolden, VarSymbolsTableThenIndexFormTable) {
+  const Bytes bytes = hexBytes("04 10 82 54 00 02 18 04 03");
+  BitReader in(bytes, "test stream");
+  EXPECT_EQ(in.getBits(11), 0x4u);  // 0, 0, offset 1, mean 0, 0, table form 0
+  const HuffmanTable runs = readHuffmanTableVarSymbols(in);
+  EXPECT_EQ(runs.symbols, (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(runs.inner, (Children{{L | 0, L | 1}}));
+  EXPECT_EQ(in.getBits(5), 0x10u);  // 0, 0, 0, 0, table form 1
+  const HuffmanTable values = readHuffmanTable(in, ShapeForm::index);
+  EXPECT_EQ(values.symbols, std::vector<std::uint32_t>{1});
+  EXPECT_EQ(in.bitPosition(), 65u);
+}
+
+// Codes longer than the lookup width and longer than 32 bits finish bit by
+// bit; shallow codes come from the lookup alone.
+TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
+  struct Case {
+    const char* name;
+    std::uint32_t u;
+    ShapeForm form;
+    std::function<void(BitPacker&, std::uint32_t)> shape;
+    std::function<void(BitPacker&, std::uint32_t)> code;
+  };
+  auto balancedShape = [](BitPacker& out, std::uint32_t u) {
+    for (std::uint32_t node = 0; node + 1 < u; ++node)
+      out.bit(2 * node + 1 >= u - 1).bit(2 * node + 2 >= u - 1);
+  };
+  auto balancedCode = [](std::uint32_t depth) {
+    return [depth](BitPacker& out, std::uint32_t leaf) {
+      for (std::uint32_t d = depth; d-- > 0;) out.bit((leaf >> d) & 1);
+    };
+  };
+  const Case cases[] = {
+      {"caterpillar of 40 flags", 40, ShapeForm::flags, [](BitPacker& o, std::uint32_t u) { test::caterpillarShape(o, u, true); },
+       [](BitPacker& o, std::uint32_t leaf) { test::caterpillarCode(o, leaf, 40); }},
+      {"caterpillar of 40 indices", 40, ShapeForm::index, [](BitPacker& o, std::uint32_t u) { test::caterpillarShape(o, u, false); },
+       [](BitPacker& o, std::uint32_t leaf) { test::caterpillarCode(o, leaf, 40); }},
+      {"balanced of 256", 256, ShapeForm::flags, balancedShape, balancedCode(8)},
+      {"balanced of 4096", 4096, ShapeForm::flags, balancedShape, balancedCode(12)},
+  };
+  const unsigned seed = 77;
+  std::mt19937 random(seed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitPacker table;
+    table.varUint5(c.u).varUint5(16);
+    c.shape(table, c.u);
+    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) table.bits(1000 + leaf, 16);
+    BitReader tableIn(table.bytes(), "test table");
+    const HuffmanDecoder decoder(readHuffmanTable(tableIn, c.form));
+    ASSERT_EQ(tableIn.bitPosition(), table.bitCount());
+
+    std::vector<std::uint32_t> leaves;
+    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) leaves.push_back(leaf);
+    for (int i = 0; i < 2000; ++i) leaves.push_back(random() % c.u);
+    BitPacker codes;
+    for (std::uint32_t leaf : leaves) c.code(codes, leaf);
+    BitReader in(codes.bytes(), "test stream");
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+      ASSERT_EQ(decoder.decode(in), 1000 + leaves[i]) << "failing seed: " << seed << ", code " << i;
+    EXPECT_EQ(in.bitPosition(), codes.bitCount());
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  BitPacker stream;
+  std::function<void(BitReader&)> read;
+  std::string text;
+};
+
+void expectFaults(const std::vector<FaultCase>& cases) {
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitReader in(c.stream.bytes(), "test table");
+    try {
+      c.read(in);
+      ADD_FAILURE() << "no fault";
+    } catch (const CorruptStream& e) {
+      EXPECT_EQ(e.what(), c.text);
+    }
+  }
+}
+
+auto readFlags = [](BitReader& in) { readHuffmanTable(in, ShapeForm::flags); };
+auto readIndex = [](BitReader& in) { readHuffmanTable(in, ShapeForm::index); };
+auto readVar = [](BitReader& in) { readHuffmanTableVarSymbols(in); };
+
+TEST(HuffmanTableFaults, ShapesThatAreNotTrees) {
+  expectFaults({
+      {"flags: both children of the root inner", BitPacker().varUint5(3).varUint5(1).bits(0, 2).bits(0, 3),
+       readFlags, "Corrupt test table: Huffman shape of 3 leaves has more than 1 inner children"},
+      {"flags: a node no child names", BitPacker().varUint5(3).varUint5(1).bits(3, 2).bits(0, 5), readFlags,
+       "Corrupt test table: Huffman shape leaves inner node 1 without a parent"},
+      {"index: the root as a child", BitPacker().varUint5(3).varUint5(1).bits(0, 3).bits(0, 12), readIndex,
+       "Corrupt test table: Huffman shape child 0 of inner node 0 lies outside 1..4"},
+      {"index: past the last leaf", BitPacker().varUint5(3).varUint5(1).bits(5, 3).bits(0, 12), readIndex,
+       "Corrupt test table: Huffman shape child 5 of inner node 0 lies outside 1..4"},
+      {"index: a child listed before its parent",
+       BitPacker().varUint5(4).varUint5(1).bits(1, 3).bits(2, 3).bits(1, 3).bits(0, 13), readIndex,
+       "Corrupt test table: Huffman shape child 1 of inner node 1 lies outside 2..6"},
+      {"index: a leaf named twice", BitPacker().varUint5(3).varUint5(1).bits(2, 3).bits(2, 3).bits(0, 9),
+       readIndex, "Corrupt test table: Huffman shape names leaf 0 twice"},
+      {"index: an inner node named twice",
+       BitPacker().varUint5(5).varUint5(1).bits(1, 4).bits(2, 4).bits(3, 4).bits(3, 4).bits(0, 21), readIndex,
+       "Corrupt test table: Huffman shape names inner node 3 twice"},
+  });
+}
+
+TEST(HuffmanTableFaults, CountsWidthsAndListsOutOfLine) {
+  expectFaults({
+      {"symbol width above 32", BitPacker().varUint5(1).varUint5(33).bits(0, 40), readFlags,
+       "Corrupt test table: Huffman symbol width 33 exceeds 32 bits"},
+      {"more leaves than bits", BitPacker().varUint5(1000).varUint5(8).bits(0, 40), readFlags,
+       "Truncated test table: 9998 bits wanted at bit 18, 46 left"},
+      {"var symbols: a position out of place",
+       BitPacker().varUint5(2).varUint5(1).bits(1, 2).bits(2, 2).bit(1).bit(0).varUint5(2).varUint5(0).varUint5(1),
+       readVar, "Corrupt test table: Huffman var-symbol table lists position 1 for leaf 0"},
+      {"var symbols: the count not repeated",
+       BitPacker().varUint5(2).varUint5(1).bits(1, 2).bits(2, 2).bit(0).bit(1).varUint5(3).varUint5(0).varUint5(1),
+       readVar, "Corrupt test table: Huffman var-symbol table repeats the leaf count as 3, not 2"},
+  });
+}
+
+TEST(HuffmanDecoderFaults, EmptyTableAndCodeCutShort) {
+  BitPacker empty;
+  empty.varUint5(0).varUint5(1).bits(0, 4);
+  BitReader emptyIn(empty.bytes(), "test stream");
+  const HuffmanDecoder none(readHuffmanTable(emptyIn, ShapeForm::flags));
+  try {
+    none.decode(emptyIn);
+    ADD_FAILURE() << "no fault";
+  } catch (const CorruptStream& e) {
+    EXPECT_STREQ(e.what(), "Corrupt test stream: code wanted at bit 12 from a Huffman table without leaves");
+  }
+
+  const Bytes table = hexBytes("84 50 6F 00");
+  BitReader tableIn(table, "test stream");
+  const HuffmanDecoder four(readHuffmanTable(tableIn, ShapeForm::flags));
+  const Bytes cut = BitPacker().bits(0xFF, 8).bytes();  // 1 1 1, 1 1 1, then 2 bits of 1 1 0
+  BitReader in(cut, "test stream");
+  four.decode(in);
+  four.decode(in);
+  try {
+    four.decode(in);
+    ADD_FAILURE() << "no fault";
+  } catch (const CorruptStream& e) {
+    EXPECT_STREQ(e.what(), "Truncated test stream: 3 bits wanted at bit 6, 2 left");
+  }
+}
+
+TEST(HuffmanTableTruncation, EveryPrefixOfAGoldenTableFails) {
+  struct Case {
+    const char* hex;
+    std::function<void(BitReader&)> read;
+  };
+  const Case cases[] = {{"84 50 6F 00", readFlags},
+                        {"84 B0 50 F5 06", readIndex},
+                        {"10 82 54 00 02", [](BitReader& in) {
+                           in.getBits(3);
+                           readVar(in);
+                         }}};
+  for (const Case& c : cases) {
+    const Bytes whole = hexBytes(c.hex);
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+      SCOPED_TRACE(std::string(c.hex) + ", prefix of " + std::to_string(n));
+      const Bytes prefix(whole.begin(), whole.begin() + n);
+      BitReader in(prefix, "test table");
+      EXPECT_THROW(c.read(in), CorruptStream);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zefdb

@@ -1,0 +1,315 @@
+#include "platform/rereri/numlen_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <string>
+
+#include "platform/rereri/tests/stream_builder.h"
+
+namespace zefdb {
+namespace {
+
+using test::BitPacker;
+using test::Bytes;
+using test::hexBytes;
+using Values = std::vector<std::optional<std::int64_t>>;
+
+constexpr NumlenStreamOptions k32v9x{NumlenWidth::bits32, Layout::v9x};
+constexpr NumlenStreamOptions k64v9x{NumlenWidth::bits64, Layout::v9x};
+constexpr NumlenStreamOptions k32v2{NumlenWidth::bits32, Layout::v2};
+constexpr NumlenStreamOptions k64v2{NumlenWidth::bits64, Layout::v2};
+constexpr auto null = std::nullopt;
+constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+
+unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 ? 32 : 64; }
+
+// Length class and remaining bits of a difference, as the coder defines
+// them: p its low bit, s its sign, m = s ? ~d : d, x = m >> 1, L the
+// significant bits of x; class 4L + 2s + p, then the low L-1 bits of x.
+struct Coded {
+  std::uint32_t cls;
+  std::uint64_t remaining;
+  unsigned remainingBits;
+};
+Coded lengthClass(std::uint64_t d, unsigned width) {
+  const std::uint64_t mask = width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF;
+  d &= mask;
+  const unsigned p = d & 1, s = (d >> (width - 1)) & 1;
+  const std::uint64_t x = ((s ? ~d : d) & mask) >> 1;
+  const auto length = static_cast<unsigned>(std::bit_width(x));
+  if (length < 2) return {4 * length + 2 * s + p, 0, 0};
+  return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
+}
+
+// A NUMLEN stream over a caterpillar table of `classes`: each item is a
+// difference, or nullopt for the 9.x null leaf.
+struct Column {
+  NumlenStreamOptions options;
+  bool offset = false;
+  std::uint64_t mean = 0;
+  std::optional<std::uint64_t> nulls;  // 9.x: null leaf position; V2: null value
+  std::vector<std::uint32_t> classes;
+  std::vector<std::optional<std::uint64_t>> items;
+  bool varSymbols = false;  // V2 only: the table in the var-symbols form
+};
+
+Bytes numlenStream(const Column& c) {
+  const bool v9x = c.options.layout == Layout::v9x;
+  const bool wide = c.options.width == NumlenWidth::bits64;
+  auto number = [&](BitPacker& out, std::uint64_t v) { out.varUint5(wide ? v : v & 0xFFFFFFFF); };
+  BitPacker header;
+  header.bit(0).bit(c.nulls.has_value());
+  if (c.nulls && v9x) header.varUint5(*c.nulls);
+  if (c.nulls && !v9x) number(header, *c.nulls);
+  header.bit(c.offset);
+  if (c.offset) number(header, c.mean);
+  header.bit(0);
+  const auto u = static_cast<std::uint32_t>(c.classes.size());
+  if (!v9x) header.bit(!c.varSymbols);
+  if (c.varSymbols) {
+    const unsigned w = u <= 2 ? 1 : std::bit_width(u - 1);
+    header.varUint5(u).varUint5(w);
+    test::caterpillarShape(header, u, false);
+    for (std::uint32_t p = 0; p < u; ++p) header.bits(p, w);
+    header.varUint5(u);
+    for (std::uint32_t s : c.classes) header.varUint5(s);
+  } else {
+    const std::uint32_t largest = *std::max_element(c.classes.begin(), c.classes.end());
+    test::caterpillarTable(header, c.classes, std::max(1u, unsigned(std::bit_width(largest))), v9x);
+  }
+  BitPacker values;
+  for (const auto& item : c.items) {
+    if (!item) {
+      test::caterpillarCode(values, static_cast<std::uint32_t>(*c.nulls), u);
+      continue;
+    }
+    const Coded coded = lengthClass(*item, widthOf(c.options));
+    const auto leaf = std::find(c.classes.begin(), c.classes.end(), coded.cls) - c.classes.begin();
+    test::caterpillarCode(values, static_cast<std::uint32_t>(leaf), u);
+    values.bits(coded.remaining, coded.remainingBits);
+  }
+  if (v9x) return test::block9x(header.align().bytes(), values.align().bytes());
+  return header.append(values).align().bytes();
+}
+
+std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
+  try {
+    decodeNumlenColumn(bytes, count, options);
+  } catch (const CorruptStream& e) {
+    return e.what();
+  }
+  return "no fault";
+}
+
+struct Golden {
+  const char* name;
+  Bytes bytes;
+  NumlenStreamOptions options;
+  Values values;
+};
+
+std::vector<Golden> goldens() {
+  const Bytes allNull9x = hexBytes("07 00 00 00 02 04 01");
+  // The V2 all-null stream of the 64-bit coder with the default null value.
+  BitPacker allNull64;
+  allNull64.bit(0).bit(1).varUint5(kMax64).bit(1).varUint5(kMax64).bit(0).bit(1);
+  allNull64.varUint5(1).varUint5(1).bit(0);
+  return {
+      {"9.x all-null, 32-bit", allNull9x, k32v9x, {null, null, null, null}},
+      {"9.x all-null, 64-bit", allNull9x, k64v9x, {null, null}},
+      {"9.x all-null, no rows", allNull9x, k32v9x, {}},
+      {"V2 all-null, 32-bit", hexBytes("FE FF FF FF FF F0 FF FF FF FF 07 83 00"), k32v2, {null, null, null}},
+      {"V2 all-null, 64-bit", allNull64.align().bytes(), k64v2, {null, null}},
+      {"7 7 7, 9.x, 32-bit", hexBytes("41 00 00 00 3C 04 01"), k32v9x, {7, 7, 7}},
+      {"7 7 7, 9.x, 64-bit", hexBytes("41 00 00 00 3C 04 01"), k64v9x, {7, 7, 7}},
+      {"7 7 7, V2, 32-bit", hexBytes("3C 0C 02"), k32v2, {7, 7, 7}},
+      {"7 7 7, V2, 64-bit", hexBytes("3C 0C 02"), k64v2, {7, 7, 7}},
+      {"7 null 7 7, 9.x", hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02"), k32v9x, {7, null, 7, 7}},
+  };
+}
+
+TEST(NumlenGolden, StreamsDecodeToTheirColumns) {
+  for (const Golden& g : goldens()) {
+    SCOPED_TRACE(g.name);
+    EXPECT_EQ(decodeNumlenColumn(g.bytes, g.values.size(), g.options), g.values);
+  }
+}
+
+TEST(NumlenTruncation, EveryPrefixOfAGoldenStreamFails) {
+  for (const Golden& g : goldens()) {
+    for (std::size_t n = 0; n < g.bytes.size(); ++n) {
+      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
+      const Bytes prefix(g.bytes.begin(), g.bytes.begin() + n);
+      EXPECT_THROW(decodeNumlenColumn(prefix, g.values.size(), g.options), CorruptStream);
+    }
+  }
+}
+
+// The examples of the class rule, each as a one-leaf table (a code of no
+// bits) in offset mode with mean 0, followed by its remaining bits.
+TEST(NumlenClasses, DifferencesOfTheExamples) {
+  struct Case {
+    std::int64_t d;
+    std::uint32_t cls;
+    std::uint64_t remaining;
+    unsigned bits;
+  };
+  const Case cases[] = {{0, 0, 0, 0},  {1, 1, 0, 0},  {-1, 3, 0, 0},         {-2, 2, 0, 0},
+                        {2, 4, 0, 0},  {-3, 7, 0, 0}, {5, 9, 0, 1},          {kMax32, 121, (1 << 29) - 1, 29},
+                        {kMin32, 122, (1 << 29) - 1, 29}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    BitPacker stream;
+    stream.bit(0).bit(0).bit(1).varUint5(0).bit(0).bit(1).varUint5(1).varUint5(7).bits(c.cls, 7);
+    stream.bits(c.remaining, c.bits).bits(c.remaining, c.bits);
+    EXPECT_EQ(decodeNumlenColumn(stream.align().bytes(), 2, k32v2), (Values{c.d, c.d}));
+  }
+}
+
+TEST(NumlenNulls, NineXKeepsTheDeltaBaseV2CodesTheNullValue) {
+  struct Case {
+    const char* name;
+    Column column;
+    Values expected;
+  };
+  const std::uint64_t minus5 = std::uint64_t(-5);
+  const Case cases[] = {
+      {"9.x: 5, null, 7 are the differences 5 and 2",
+       {k32v9x, false, 0, 2, {9, 4, 127}, {5, null, 2}}, {5, null, 7}},
+      {"V2 with null value 0: the differences 5, -5, 7",
+       {k32v2, false, 0, 0, {9, 11}, {5, minus5, 7}}, {5, null, 7}},
+      {"V2 without the null flag: a value equal to the default null value stays",
+       {k32v2, true, 0, null, {3, 0}, {std::uint64_t(-1), 0}}, {-1, 0}},
+      {"V2 with the null flag: the same value is a null",
+       {k32v2, true, 0, 0xFFFFFFFF, {3, 0}, {std::uint64_t(-1), 0}}, {null, 0}},
+      {"V2, 64-bit: the null value compares on all 64 bits",
+       {k64v2, true, 0, 0xFFFFFFFF, {125, 3}, {0xFFFFFFFF, std::uint64_t(-1)}}, {null, -1}},
+      {"9.x: the null leaf holds any symbol", {k64v9x, true, 100, 0, {0, 4}, {null, 2}}, {null, 102}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decodeNumlenColumn(numlenStream(c.column), c.expected.size(), c.column.options), c.expected);
+  }
+}
+
+// Values at every power of two, one below and one above, and the extremes:
+// every class of the width, in both modes and both layouts; differences
+// wrap in the width.
+TEST(NumlenClasses, EveryBitWidthInBothModesAndLayouts) {
+  for (NumlenStreamOptions options : {k32v9x, k32v2, k64v9x, k64v2}) {
+    const unsigned width = widthOf(options);
+    const std::int64_t lo = width == 32 ? kMin32 : kMin64, hi = width == 32 ? kMax32 : kMax64;
+    auto wrap = [&](std::uint64_t v) {
+      return width == 32 ? std::int64_t(std::int32_t(std::uint32_t(v))) : std::int64_t(v);
+    };
+    Values column{lo, hi, 0, -1, 1, lo, 0, hi, -1, lo};
+    for (unsigned k = 1; k + 1 < width; ++k) {
+      const std::uint64_t p = std::uint64_t(1) << k;
+      for (std::uint64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) column.push_back(wrap(v));
+    }
+    const bool v9x = options.layout == Layout::v9x;
+    if (v9x) {
+      for (std::size_t i = 3; i < column.size(); i += 7) column.insert(column.begin() + i, null);
+    }
+    struct Mode {
+      bool offset;
+      std::uint64_t mean;
+    };
+    for (Mode mode : {Mode{false, 0}, Mode{true, 0}, Mode{true, std::uint64_t(wrap(0xA5A5A5A5A5A5A5A5))}}) {
+      SCOPED_TRACE(std::to_string(width) + (v9x ? "-bit 9.x, " : "-bit V2, ") +
+                   (mode.offset ? "offset " + std::to_string(std::int64_t(mode.mean)) : "delta"));
+      const bool offset = mode.offset;
+      Column c{options, offset, mode.mean, null, {}, {}};
+      std::uint64_t previous = 0;
+      for (const auto& v : column) {
+        if (!v) {
+          c.items.push_back(null);
+          continue;
+        }
+        const std::uint64_t d = std::uint64_t(*v) - (offset ? c.mean : previous);
+        previous = std::uint64_t(*v);
+        c.items.push_back(d);
+        const std::uint32_t cls = lengthClass(d, width).cls;
+        if (std::find(c.classes.begin(), c.classes.end(), cls) == c.classes.end()) c.classes.push_back(cls);
+      }
+      if (v9x) {
+        c.nulls = c.classes.size();
+        c.classes.push_back(width == 32 ? 127 : 255);
+      }
+      // From mean 0 the column's differences take every value class.
+      if (offset && mode.mean == 0) {
+        EXPECT_EQ(c.classes.size(), 4 * (width - 1) + (v9x ? 1 : 0));
+      }
+      EXPECT_EQ(decodeNumlenColumn(numlenStream(c), column.size(), options), column);
+    }
+  }
+}
+
+TEST(NumlenTables, V2TakesTheVarSymbolsForm) {
+  const Column c{k32v2, false, 0, null, {4, 9, 1}, {2, 5, 1, 5}, true};
+  EXPECT_EQ(decodeNumlenColumn(numlenStream(c), 4, k32v2), (Values{2, 7, 8, 13}));
+}
+
+TEST(NumlenFaults, TextsNameTheFaultAndTheNumbers) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::size_t count;
+    NumlenStreamOptions options;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"first header bit set", hexBytes("42 00 00 00 3D 04 01"), 3, k32v9x,
+       "Corrupt NUMLEN32 column: first header bit at bit 32 is 1, not 0"},
+      {"reserved header bit set", hexBytes("43 00 00 00 3C 06 01"), 3, k32v9x,
+       "Corrupt NUMLEN32 column: reserved header bit at bit 41 is 1, not 0"},
+      {"header section sum", hexBytes("42 00 00 00 3C 04 01"), 3, k32v9x,
+       "Corrupt NUMLEN32 column: header section byte sum is 65, the block header says 66"},
+      {"value section sum", hexBytes("F7 01 03 00 06 0F C2 31 E0 0F 02"), 4, k32v9x,
+       "Corrupt NUMLEN32 column: value section byte sum is 2, the block header says 3"},
+      {"padding after the values", hexBytes("F7 01 12 00 06 0F C2 31 E0 0F 12"), 4, k32v9x,
+       "Corrupt NUMLEN32 column: padding bits at bit 84 are not zero"},
+      {"bytes after the values", hexBytes("3C 0C 02 00"), 3, k32v2,
+       "Corrupt NUMLEN32 column: the 3 values end at byte 3 of 4"},
+      {"fewer values than rows", hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02"), 9, k32v9x,
+       "Truncated NUMLEN32 column: 1 bits wanted at bit 88, 0 left"},
+      {"null leaf outside the table", numlenStream({k32v9x, false, 0, 3, {0}, {0}}), 1, k32v9x,
+       "Corrupt NUMLEN32 column: null leaf position 3 outside the 1 leaves"},
+      {"a 32-bit class of 31 bits", numlenStream({k32v2, false, 0, null, {124}, {}}), 0, k32v2,
+       "Corrupt NUMLEN32 column: Huffman leaf 0 holds 124, not a 32-bit length class"},
+      {"the null class without the null flag", numlenStream({k32v9x, false, 0, null, {0, 127}, {}}), 0, k32v9x,
+       "Corrupt NUMLEN32 column: Huffman leaf 1 holds 127, not a 32-bit length class"},
+      {"a 64-bit class of 63 bits", numlenStream({k64v9x, false, 0, null, {0, 252}, {}}), 0, k64v9x,
+       "Corrupt NUMLEN64 column: Huffman leaf 1 holds 252, not a 64-bit length class"},
+      {"a 32-bit mean of 35 bits", BitPacker().bit(0).bit(0).bit(1).ones(36).bits(7, 6).bytes(), 0, k32v2,
+       "Corrupt NUMLEN32 column: variable-length number at bit 3 exceeds 32 bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureText(c.bytes, c.count, c.options), c.text);
+  }
+}
+
+TEST(NumlenDecoder, EmbeddedCoderReadsValueByValue) {
+  // The 7, null, 7, 7 column's coder header, then its values, read alone.
+  const Bytes bytes = hexBytes("06 0F C2 31 E0 0F 02");
+  BitReader in(bytes, "test stream");
+  NumlenDecoder decoder(in, k32v9x);
+  in.alignToByte();
+  EXPECT_EQ(in.bytePosition(), 6u);
+  EXPECT_EQ(decoder.decodeNext(in), 7);
+  EXPECT_EQ(decoder.decodeNext(in), null);
+  Values rest;
+  decoder.decodeValues(in, 2, rest);
+  EXPECT_EQ(rest, (Values{7, 7}));
+  EXPECT_EQ(in.bitPosition(), 52u);
+}
+
+}  // namespace
+}  // namespace zefdb

@@ -1,0 +1,83 @@
+// Hand-made number-length coder headers and RLE streams for the run
+// readers' tests, over caterpillar tables (stream_builder.h). A code names
+// its leaf and gives its remaining bits, so each case spells out its bits.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/rereri/bit_reader.h"
+#include "platform/rereri/tests/stream_builder.h"
+
+namespace zefdb::test {
+
+// 0, null flag [9.x: null leaf; V2: null value], mode [mean], 0, then in V2
+// the table-form bit, then the table of `classes` (one per leaf). Numbers go
+// out as given: a 32-bit coder's mean is passed as its u32 pattern.
+struct CoderHeader {
+  bool offset = false;
+  std::uint64_t mean = 0;
+  std::optional<std::uint64_t> nulls;
+  std::vector<std::uint32_t> classes;
+  bool varSymbols = false;  // V2: writeTableVarSymbols instead of the index form
+};
+
+inline void coderHeader(BitPacker& out, const CoderHeader& h, Layout layout) {
+  const bool v9x = layout == Layout::v9x;
+  out.bit(0).bit(h.nulls.has_value());
+  if (h.nulls) out.varUint5(*h.nulls);
+  out.bit(h.offset);
+  if (h.offset) out.varUint5(h.mean);
+  out.bit(0);
+  if (!v9x) out.bit(!h.varSymbols);
+  const auto u = static_cast<std::uint32_t>(h.classes.size());
+  if (h.varSymbols) {
+    const unsigned w = u <= 2 ? 1 : std::bit_width(u - 1);
+    out.varUint5(u).varUint5(w);
+    caterpillarShape(out, u, false);
+    for (std::uint32_t p = 0; p < u; ++p) out.bits(p, w);
+    out.varUint5(u);
+    for (std::uint32_t s : h.classes) out.varUint5(s);
+    return;
+  }
+  const std::uint32_t largest = *std::max_element(h.classes.begin(), h.classes.end());
+  caterpillarTable(out, h.classes, std::max(1u, unsigned(std::bit_width(largest))), v9x);
+}
+
+struct Code {
+  std::uint32_t leaf;
+  std::uint64_t remaining = 0;
+  unsigned remainingBits = 0;
+};
+
+inline void putCode(BitPacker& out, Code c, const CoderHeader& h) {
+  caterpillarCode(out, c.leaf, static_cast<std::uint32_t>(h.classes.size()));
+  out.bits(c.remaining, c.remainingBits);
+}
+
+// Run-length coder header, value coder header, then per run its value code
+// and its length code; the 9.x block with both byte sums.
+struct RleStream {
+  Layout layout;
+  CoderHeader lengths;
+  CoderHeader values;
+  std::vector<std::pair<Code, Code>> runs;  // value, length
+};
+
+inline Bytes rleStream(const RleStream& s) {
+  BitPacker header, body;
+  coderHeader(header, s.lengths, s.layout);
+  coderHeader(header, s.values, s.layout);
+  for (const auto& [value, length] : s.runs) {
+    putCode(body, value, s.values);
+    putCode(body, length, s.lengths);
+  }
+  if (s.layout == Layout::v9x) return block9x(header.align().bytes(), body.align().bytes());
+  return header.append(body).align().bytes();
+}
+
+}  // namespace zefdb::test

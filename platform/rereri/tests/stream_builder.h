@@ -1,0 +1,106 @@
+// Hand-made streams for the reader tests: fields packed in the streams' bit
+// order (bit 0 of each field first, bit k in bit k % 8 of byte k / 8), hex
+// dumps, and Huffman tables of a known shape.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zefdb::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class BitPacker {
+ public:
+  BitPacker& bits(std::uint64_t value, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) bit((value >> i) & 1);
+    return *this;
+  }
+  BitPacker& bit(unsigned b) {
+    if (count_ % 8 == 0) bytes_.push_back(0);
+    bytes_.back() |= static_cast<std::uint8_t>((b & 1) << (count_ % 8));
+    ++count_;
+    return *this;
+  }
+  BitPacker& ones(std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) bit(1);
+    return *this;
+  }
+  // 6-bit groups, low first, bit 5 set when another group follows.
+  BitPacker& varUint5(std::uint64_t v) {
+    for (; v >= 32; v >>= 5) bits((v & 31) | 32, 6);
+    return bits(v, 6);
+  }
+  BitPacker& align() {
+    while (count_ % 8) bit(0);
+    return *this;
+  }
+  BitPacker& append(const BitPacker& other) {
+    for (std::size_t i = 0; i < other.count_; ++i) bit((other.bytes_[i / 8] >> (i % 8)) & 1);
+    return *this;
+  }
+  std::size_t bitCount() const { return count_; }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+  std::size_t count_ = 0;
+};
+
+inline Bytes hexBytes(std::string_view hex) {
+  Bytes out;
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (std::size_t i = 0; i + 1 < hex.size(); ++i) {
+    if (hex[i] == ' ') continue;
+    out.push_back(static_cast<std::uint8_t>(digit(hex[i]) << 4 | digit(hex[i + 1])));
+    ++i;
+  }
+  return out;
+}
+
+// The 9.x block: u16 byte sums of both sections, then the sections.
+inline Bytes block9x(const Bytes& header, const Bytes& values) {
+  unsigned s1 = 0, s2 = 0;
+  for (std::uint8_t b : header) s1 += b;
+  for (std::uint8_t b : values) s2 += b;
+  Bytes out{std::uint8_t(s1), std::uint8_t(s1 >> 8), std::uint8_t(s2), std::uint8_t(s2 >> 8)};
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), values.begin(), values.end());
+  return out;
+}
+
+// A "caterpillar" tree of u leaves: inner node p has leaf p on branch 0 and
+// inner node p+1 on branch 1; the last inner node has leaves u-2 and u-1.
+// Leaf p's code is p one bits then a zero; leaf u-1's is u-1 one bits.
+inline void caterpillarShape(BitPacker& out, std::uint32_t u, bool flagForm) {
+  if (u <= 1) return;
+  unsigned w = 1;
+  while ((std::uint64_t(1) << w) <= 2 * std::uint64_t(u) - 2) ++w;
+  for (std::uint32_t p = 0; p + 1 < u; ++p) {
+    const bool last = p + 2 == u;
+    if (flagForm) {
+      out.bit(1).bit(last ? 1 : 0);
+    } else {
+      out.bits((u - 1) + p, w);
+      out.bits(last ? (u - 1) + (u - 1) : p + 1, w);
+    }
+  }
+}
+
+inline void caterpillarCode(BitPacker& out, std::uint32_t leaf, std::uint32_t u) {
+  out.ones(leaf);
+  if (leaf + 1 < u) out.bit(0);
+}
+
+// writeTable with a caterpillar shape and the symbols in `width` bits.
+inline void caterpillarTable(BitPacker& out, const std::vector<std::uint32_t>& symbols, unsigned width,
+                             bool flagForm) {
+  const auto u = static_cast<std::uint32_t>(symbols.size());
+  out.varUint5(u).varUint5(width);
+  caterpillarShape(out, u, flagForm);
+  for (std::uint32_t s : symbols) out.bits(s, width);
+}
+
+}  // namespace zefdb::test
