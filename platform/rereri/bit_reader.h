@@ -4,7 +4,7 @@
 // field arrives bit 0 first. 0x8D 0x06 reads as 5 in 3 bits, 1 in 1 bit,
 // then varUint5 40. Every read is checked against the bytes held and throws
 // zefdb::CorruptStream naming the stream; nothing is read past the span.
-// All of it is inline: a decoding loop keeps its copy of the reader in
+// The reads are inline: a decoding loop keeps its copy of the reader in
 // registers only while no call takes the reader's address.
 #pragma once
 
@@ -67,7 +67,8 @@ class BitReader {
 
   // For decoding loops: refill, then take up to bitsBuffered() bits from
   // window() (bit 0 next; zero past the end of the stream) without checks.
-  // Refilling tops the buffer up to 56 bits, or to all that is left.
+  // Refilling tops the buffer up to 56..63 bits, or to all that is left;
+  // never 64, so that all of them can be skipped.
   void refill() {
     if (size_ - next_ >= 8) {
       std::uint64_t word;
@@ -79,7 +80,7 @@ class BitReader {
       next_ += (63 - count_) >> 3;
       count_ |= 56;
     } else {
-      while (count_ <= 56 && next_ < size_) {
+      while (count_ < 56 && next_ < size_) {
         buffer_ |= std::uint64_t(data_[next_++]) << count_;
         count_ += 8;
       }

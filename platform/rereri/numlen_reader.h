@@ -37,7 +37,9 @@ struct NumlenStreamOptions {
 
 // Decodes a whole NUMLEN32 or NUMLEN64 column stream holding `valueCount`
 // values (the count is not in the stream). Values come back sign-extended;
-// nulls as nullopt. Throws CorruptStream on anything but an exact stream.
+// nulls as nullopt (in V2, the values equal to the null value that the
+// header carries when the column had nulls). Throws CorruptStream on
+// anything but an exact stream: sums, padding and length are checked.
 std::vector<std::optional<std::int64_t>> decodeNumlenColumn(std::span<const std::uint8_t> stream,
                                                             std::size_t valueCount, NumlenStreamOptions options);
 

@@ -18,16 +18,6 @@ struct Listing {
   std::size_t next = 0;
 };
 
-BOOL failWithErrno() {
-  SetLastError(win::errorFromErrno(errno));
-  return FALSE;
-}
-
-BOOL failWith(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 // Empty when the name has bytes that are not UTF-8 or does not fit.
 std::u16string wideName(const std::string& name) {
   int units = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
@@ -76,7 +66,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
   listing->directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   DIR* directory = ::opendir(listing->directory.c_str());
   if (!directory) {
-    failWithErrno();
+    win::failWithErrno();
     delete listing;
     return INVALID_HANDLE_VALUE;
   }
@@ -93,15 +83,15 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
 }
 
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {
-  if (!find || find == INVALID_HANDLE_VALUE || !data) return failWith(ERROR_INVALID_HANDLE);
+  if (!find || find == INVALID_HANDLE_VALUE || !data) return win::failWith(ERROR_INVALID_HANDLE);
   auto* listing = static_cast<Listing*>(find);
-  if (listing->next == listing->names.size()) return failWith(ERROR_NO_MORE_FILES);
+  if (listing->next == listing->names.size()) return win::failWith(ERROR_NO_MORE_FILES);
   fill(*listing, listing->names[listing->next++], data);
   return TRUE;
 }
 
 BOOL FindClose(HANDLE find) {
-  if (!find || find == INVALID_HANDLE_VALUE) return failWith(ERROR_INVALID_HANDLE);
+  if (!find || find == INVALID_HANDLE_VALUE) return win::failWith(ERROR_INVALID_HANDLE);
   delete static_cast<Listing*>(find);
   return TRUE;
 }
@@ -111,21 +101,21 @@ int _wmkdir(const WCHAR* path) { return ::mkdir(win::nativePath(path).c_str(), 0
 BOOL RemoveDirectoryW(LPCWSTR path) {
   std::string native = win::nativePath(path);
   struct stat info;
-  if (::lstat(native.c_str(), &info) != 0) return failWithErrno();
+  if (::lstat(native.c_str(), &info) != 0) return win::failWithErrno();
   if (S_ISLNK(info.st_mode)) {
     struct stat target;
-    if (::stat(native.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return failWith(ERROR_DIRECTORY);
-    return ::unlink(native.c_str()) == 0 ? TRUE : failWithErrno();
+    if (::stat(native.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return win::failWith(ERROR_DIRECTORY);
+    return ::unlink(native.c_str()) == 0 ? TRUE : win::failWithErrno();
   }
-  return ::rmdir(native.c_str()) == 0 ? TRUE : failWithErrno();
+  return ::rmdir(native.c_str()) == 0 ? TRUE : win::failWithErrno();
 }
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
   std::string native = win::nativePath(path);
   struct stat info;
-  if (::lstat(native.c_str(), &info) != 0) return failWithErrno();
+  if (::lstat(native.c_str(), &info) != 0) return win::failWithErrno();
   if (S_ISLNK(info.st_mode)) return TRUE;
   mode_t mode = info.st_mode & 07777;
   mode = (attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-  return ::chmod(native.c_str(), mode) == 0 ? TRUE : failWithErrno();
+  return ::chmod(native.c_str(), mode) == 0 ? TRUE : win::failWithErrno();
 }

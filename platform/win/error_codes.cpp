@@ -25,4 +25,11 @@ DWORD errorFromErrno(int error) {
     default: return ERROR_GEN_FAILURE;
   }
 }
+
+BOOL failWith(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+BOOL failWithErrno() { return failWith(errorFromErrno(errno)); }
 }  // namespace win

@@ -16,4 +16,8 @@ constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 
 namespace win {
 DWORD errorFromErrno(int error);
+
+// Set the last error and report failure, as every failing Win32 call does.
+BOOL failWith(DWORD error);
+BOOL failWithErrno();  // from errno
 }  // namespace win

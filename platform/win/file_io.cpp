@@ -16,16 +16,6 @@ namespace {
 std::atomic<DWORD> pendingWriteError{0};
 std::atomic<DWORD> pendingRenameError{0};
 
-BOOL failWithErrno() {
-  SetLastError(win::errorFromErrno(errno));
-  return FALSE;
-}
-
-BOOL failWith(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 int fileDescriptor(HANDLE handle) {
   return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
 }
@@ -67,7 +57,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
   if (disposition == CREATE_ALWAYS) mode |= O_CREAT | O_TRUNC;
   int fd = ::open(win::nativePath(path).c_str(), mode | O_CLOEXEC, 0666);
   if (fd < 0) {
-    failWithErrno();
+    win::failWithErrno();
     return INVALID_HANDLE_VALUE;
   }
   struct stat info;
@@ -80,14 +70,14 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE) return failWith(ERROR_INVALID_HANDLE);
-  return ::close(fileDescriptor(handle)) == 0 ? TRUE : failWithErrno();
+  if (handle == INVALID_HANDLE_VALUE) return win::failWith(ERROR_INVALID_HANDLE);
+  return ::close(fileDescriptor(handle)) == 0 ? TRUE : win::failWithErrno();
 }
 
 BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void* overlapped) {
   if (written) *written = 0;
-  if (overlapped) return failWith(ERROR_INVALID_PARAMETER);
-  if (DWORD error = takePending(pendingWriteError)) return failWith(error);
+  if (overlapped) return win::failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD error = takePending(pendingWriteError)) return win::failWith(error);
   const char* bytes = static_cast<const char*>(data);
   DWORD done = 0;
   while (done < count) {
@@ -95,7 +85,7 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, voi
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written) *written = done;
-      return failWithErrno();
+      return win::failWithErrno();
     }
     done += static_cast<DWORD>(n);
   }
@@ -105,7 +95,7 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, voi
 
 BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlapped) {
   if (read) *read = 0;
-  if (overlapped) return failWith(ERROR_INVALID_PARAMETER);
+  if (overlapped) return win::failWith(ERROR_INVALID_PARAMETER);
   char* bytes = static_cast<char*>(data);
   DWORD done = 0;
   while (done < count) {
@@ -113,7 +103,7 @@ BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlap
     if (n < 0) {
       if (errno == EINTR) continue;
       if (read) *read = done;
-      return failWithErrno();
+      return win::failWithErrno();
     }
     if (n == 0) break;  // end of file: success with fewer bytes, as on Windows
     done += static_cast<DWORD>(n);
@@ -124,35 +114,35 @@ BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlap
 
 BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newPosition,
                       DWORD method) {
-  if (method > FILE_END) return failWith(ERROR_INVALID_PARAMETER);
+  if (method > FILE_END) return win::failWith(ERROR_INVALID_PARAMETER);
   int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
   off_t position = ::lseek(fileDescriptor(handle), static_cast<off_t>(distance.QuadPart), whence);
-  if (position < 0) return failWithErrno();
+  if (position < 0) return win::failWithErrno();
   if (newPosition) newPosition->QuadPart = position;
   return TRUE;
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
-  return ::unlink(win::nativePath(path).c_str()) == 0 ? TRUE : failWithErrno();
+  return ::unlink(win::nativePath(path).c_str()) == 0 ? TRUE : win::failWithErrno();
 }
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  if (!(flags & MOVEFILE_REPLACE_EXISTING)) return failWith(ERROR_INVALID_PARAMETER);
-  if (DWORD error = takePending(pendingRenameError)) return failWith(error);
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) return win::failWith(ERROR_INVALID_PARAMETER);
+  if (DWORD error = takePending(pendingRenameError)) return win::failWith(error);
   return std::rename(win::nativePath(from).c_str(), win::nativePath(to).c_str()) == 0
              ? TRUE
-             : failWithErrno();
+             : win::failWithErrno();
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, void* security) {
-  if (security) return failWith(ERROR_INVALID_PARAMETER);
-  return ::mkdir(win::nativePath(path).c_str(), 0777) == 0 ? TRUE : failWithErrno();
+  if (security) return win::failWith(ERROR_INVALID_PARAMETER);
+  return ::mkdir(win::nativePath(path).c_str(), 0777) == 0 ? TRUE : win::failWithErrno();
 }
 
 DWORD GetFileAttributesW(LPCWSTR path) {
   struct stat info;
   if (::stat(win::nativePath(path).c_str(), &info) != 0) {
-    failWithErrno();
+    win::failWithErrno();
     return INVALID_FILE_ATTRIBUTES;
   }
   return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;

@@ -73,19 +73,31 @@ TEST(BitReaderFields, MatchBitByBitReading) {
       std::uint64_t expected = 0;
       for (unsigned i = 0; i < n; ++i) expected |= bitAt(pos + i) << i;
       std::uint64_t got;
-      switch (random() % 3) {
+      switch (random() % 4) {
         case 0:
           got = in.getBits64(n);
           break;
         case 1:
           got = n <= 32 ? in.getBits(n) : in.getBits64(n);
           break;
-        default: {
+        case 2: {
           const unsigned m = n % 33;
           got = in.peekBits(m);
           in.skipBits(m);
           expected &= (std::uint64_t(1) << m) - 1;
           pos -= n - m;
+          break;
+        }
+        default: {  // as the decoding loops do: refill, then up to all that is buffered
+          in.refill();
+          const unsigned m = random() % 2 ? in.bitsBuffered() : std::min(n, in.bitsBuffered());
+          ASSERT_LT(m, 64u);
+          got = m == 0 ? 0 : in.window() & (~std::uint64_t(0) >> (64 - m));
+          in.skipBitsFast(m);
+          expected = 0;
+          for (unsigned i = 0; i < m; ++i) expected |= bitAt(pos + i) << i;
+          pos += m;
+          pos -= n;
         }
       }
       ASSERT_EQ(got, expected) << "failing seed: " << seed << ", round " << round << ", bit " << pos;
