@@ -1,0 +1,177 @@
+// The number-length coder (layout in numlen.cpp) and the NUMLEN32 and
+// NUMLEN64 compressors built on it. Other compressors embed whole coder
+// objects, point their `stream` at their own and drive the analysis, cost,
+// header and value operations themselves.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "Compressor/hufftree.h"
+#include "Compressor/zeftypes.h"
+
+namespace zefdb_utils {
+
+// Length class of a difference d: 4L + 2s + p, with p the lowest bit of d,
+// s its sign, and L the bit length of (s ? ~d : d) >> 1 (unsigned).
+// L is the bit length of m | 1 less one, which needs no test for zero.
+inline std::uint32_t lengthClass(std::int32_t d) {
+  const std::uint32_t u = static_cast<std::uint32_t>(d);
+  const std::uint32_t sign = static_cast<std::uint32_t>(d >> 31);
+  const std::uint32_t length = static_cast<std::uint32_t>(std::bit_width((u ^ sign) | 1)) - 1;
+  return 4 * length + (sign & 2) + (u & 1);
+}
+inline std::uint32_t lengthClass(std::int64_t d) {
+  const std::uint64_t u = static_cast<std::uint64_t>(d);
+  const std::uint64_t sign = static_cast<std::uint64_t>(d >> 63);
+  const std::uint32_t length = static_cast<std::uint32_t>(std::bit_width((u ^ sign) | 1)) - 1;
+  return 4 * length + static_cast<std::uint32_t>(sign & 2) + static_cast<std::uint32_t>(u & 1);
+}
+
+// The further bits of a difference d of class c with L = c / 4 >= 2: the low
+// L-1 bits of x.
+inline std::uint32_t furtherBitsOf(std::uint32_t c, std::uint32_t d) {
+  return (((c & 2) ? ~d : d) >> 1) & ((1u << (c / 4 - 1)) - 1);
+}
+inline std::uint64_t furtherBitsOf(std::uint32_t c, std::uint64_t d) {
+  return (((c & 2) ? ~d : d) >> 1) & ((std::uint64_t(1) << (c / 4 - 1)) - 1);
+}
+
+// The further bits after the codes of a class histogram: class c carries
+// c/4 - 1 of them from class 8 up to the null class, which has none.
+template <std::uint32_t kSymbols>
+std::uint32_t furtherBits(const std::uint32_t* histogram) {
+  std::uint32_t bits = 0;
+  for (std::uint32_t c = 8; c < kSymbols - 1; ++c) bits += (c / 4 - 1) * histogram[c];
+  return bits;
+}
+
+// The mean of the offset mode, truncated toward zero: the 32-bit coders sum
+// in 64-bit integers, the 64-bit coders in doubles.
+std::int32_t meanOf(std::int64_t sum, std::uint32_t count);
+std::int64_t meanOf(double sum, std::uint32_t count);
+
+// The leading fields of every compressor that writes length classes, and the
+// one value writer they share.
+struct LengthClassWriter {
+  const std::uint32_t* codes = nullptr;
+  std::uint32_t currentClass = 0;
+  VekBitStream* stream = nullptr;
+
+  // The code of currentClass, then the difference's remaining bits. Never a
+  // null: the caller writes the null class's code itself.
+  void encodeValue(const std::int32_t& difference);
+  void encodeValue(const std::int64_t& difference);
+};
+
+// State and operations common to both widths. Int is the value type.
+template <typename Int>
+class NumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
+ public:
+  static constexpr std::uint32_t kSymbols = sizeof(Int) == 4 ? 128 : 256;
+  static constexpr std::uint32_t kNullClass = kSymbols - 1;
+
+  // The 9.x all-null coder header: null position 0, delta mode, a one-leaf
+  // table of symbol 0.
+  void writeAllNullHeader();
+
+  HuffTree offsetTree;
+  HuffTree deltaTree;
+  Int mean = 0;
+  std::uint32_t nullCount = 0;
+  bool allNull = false;
+
+ protected:
+  struct ValueBits {
+    std::uint32_t delta;
+    std::uint32_t offset;
+  };
+
+  // Both passes over one source; v2 substitutes the null value for missing
+  // values and makes them ordinary ones.
+  template <typename Source>
+  ValueBits analyseSource(Source source, bool v2, bool deltaAllowed);
+  template <typename Source>
+  void writeSource(Source source, bool useOffset);
+  template <bool kOffset, typename Source>
+  void writeSourceInMode(Source& source, const HuffTree& tree);
+  // Reads the accessor once into values followed by their null flags, the
+  // layout of a flagged typed array; returns the values.
+  const Int* gatherColumn(IVekDataAccessor* column);
+  template <typename Source>
+  void writeBlock(Source source, bool is9x, bool useOffset, const HuffTree& tree, int nullNotFoundLine,
+                  std::uint32_t allocateBytes);
+  void writeAllNullStream(bool is9x, std::uint32_t allocateBytes);
+  void writeCoderHeader(bool is9x, bool useOffset, const HuffTree& tree, int nullNotFoundLine);
+  Int nullValue() const { return static_cast<Int>(intNullValue); }
+
+  // Per value: delta class << 16 | offset class.
+  ScratchBuffer classes_;
+  ScratchBuffer gathered_;
+};
+
+class VekNL32compressor : public NumLenCoder<std::int32_t> {
+ public:
+  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+
+  void analyse(const std::int32_t* values, std::uint32_t count);
+  void analyseFlagged(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+  void analyseStrided(const std::int32_t* first, std::uint32_t count, std::uint32_t strideBytes);
+  void analyseV2(const std::int32_t* values, std::uint32_t count);
+  void analyseFlaggedV2(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+
+  std::uint32_t getCost(bool is9x) const;
+  void writeHeader(bool is9x);
+  // The header form embedding compressors write in the V2 layout.
+  void writeHeaderVarSymbols();
+  void writeAllNull(bool is9x);
+  void writeValues(const std::int32_t* values, std::uint32_t count);
+  void writeFlaggedValues(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+  void resetPrevious() { previous = 0; }
+  // REQUIRES: value is present and is the analysed value at index.
+  void encodeNext(std::int32_t value, std::uint32_t index);
+
+  HuffTree* chosenTree = nullptr;
+  // When false the analysis takes the offset mode alone.
+  bool deltaAllowed = true;
+  bool useOffset = false;
+  // Bits of the chosen mode, table included.
+  std::uint32_t cost = 0;
+  std::int32_t previous = 0;
+
+ private:
+  template <typename Source>
+  void analyseAndChoose(Source source, bool v2);
+};
+
+class VekNL64compressor : public NumLenCoder<std::int64_t> {
+ public:
+  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+
+  void analyse(const std::int64_t* values, std::uint32_t count);
+  void analyseV2(const std::int64_t* values, std::uint32_t count);
+  // REQUIRES: count >= 1.
+  void analyseValues(const std::int64_t* values, std::uint32_t count) { analyse(values, count); }
+  void analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+
+  std::uint32_t getCost(bool is9x) const;
+  void writeHeader(bool is9x);
+  void writeAllNull(bool is9x);
+  void writeValues(const std::int64_t* values, std::uint32_t count);
+  void writeFlaggedValues(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+
+  // Bits of the values in each mode, codes and remaining bits; NUMLEN64 adds
+  // the tables before it writes. Delta is written when strictly smaller.
+  std::uint32_t deltaBits = 0;
+  std::uint32_t offsetBits = 0;
+
+ private:
+  template <typename Source>
+  void analyseBoth(Source source, bool v2);
+  bool useOffset() const { return !(deltaBits < offsetBits); }
+};
+
+// A sub-coder of the line family: a class of its own, coding as NUMLEN32.
+class VekNL32Base0Compressor : public VekNL32compressor {};
+
+}  // namespace zefdb_utils

@@ -1,0 +1,88 @@
+#include "Compressor/factory.h"
+
+#include <gtest/gtest.h>
+
+#include "Compressor/numlen.h"
+#include "core/exception.h"
+#include "core/guid.h"
+#include "core/tests/test_text.h"
+
+using namespace zefdb_utils;
+
+namespace {
+
+constexpr GUID kNumlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
+constexpr GUID kNumlen64 = {0x9710052E, 0x4565, 0x493D, {0xBD, 0xCB, 0x52, 0x73, 0xC1, 0x5C, 0x0C, 0x4C}};
+
+}  // namespace
+
+TEST(Factory, BuiltKindsComeWithDefaults) {
+  IVekCompressor* nl32 = createCompressor(kNumlen32);
+  ASSERT_NE(dynamic_cast<VekNL32compressor*>(nl32), nullptr);
+  EXPECT_EQ(dynamic_cast<VekNL32Base0Compressor*>(nl32), nullptr);
+  EXPECT_EQ(nl32->getParamSet()->intNullValue, 0x7FFFFFFFFFFFFFFF);
+  EXPECT_EQ(nl32->release(), 0u);
+
+  IVekCompressor* nl64 = createCompressor(kNumlen64);
+  ASSERT_NE(dynamic_cast<VekNL64compressor*>(nl64), nullptr);
+  EXPECT_EQ(nl64->release(), 0u);
+}
+
+TEST(Factory, UnknownGuidsGiveNull) {
+  EXPECT_EQ(createCompressor(GUID_NULL), nullptr);
+  GUID nearly = kNumlen32;
+  nearly.Data4[7] ^= 1;
+  EXPECT_EQ(createCompressor(nearly), nullptr);
+}
+
+// Every kind's GUID in its text form: the built kinds construct, the others
+// refuse by name.
+TEST(Factory, EveryKindIsKnown) {
+  struct Case {
+    const char* kind;
+    const char16_t* guid;
+  };
+  const Case cases[] = {
+      {"NUMLEN32", u"{C682F4E4-5B79-421F-A3CC-1CA9632D5044}"},
+      {"RLENUMLEN", u"{0EA100F5-6463-4C5C-A2A7-006C6CF187EA}"},
+      {"NUMLEN64", u"{9710052E-4565-493D-BDCB-5273C15C0C4C}"},
+      {"RLENUMLEN64", u"{CF0843E2-572B-4934-98EF-365150272882}"},
+      {"FIXED", u"{0E64875A-36DB-41C6-A3C3-903230C0B589}"},
+      {"POINT", u"{B987C269-FDEF-4B90-85C8-8EDC59F711B9}"},
+      {"POINT64", u"{13E66F4A-9927-43C1-ACCE-C729231A4698}"},
+      {"ZIPS", u"{32342E11-866E-4AF2-83A9-BFCF772DCA71}"},
+      {"SYMBOL", u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}"},
+      {"RLESYMBOL", u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}"},
+      {"WORD", u"{DA04F9E9-58D7-451C-8227-427819ECE1DA}"},
+      {"RLEWORD", u"{AC7853B4-C7DF-471D-925A-21C9D35F96E5}"},
+      {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}"},
+      {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}"},
+      {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}"},
+      {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}"},
+      {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}"},
+      {"BBLINE64", u"{FB77A6C5-84EE-4BF7-BE41-3F634D20D352}"},
+      {"DOUBLE", u"{A5B23CCE-37FD-4338-A8EB-819B301EE4F1}"},
+      {"DATETIME", u"{F9D26385-96E4-46EA-8847-D2032C7F9354}"},
+      {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}"},
+      {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}"},
+      {"RANGE", u"{6983D415-46F5-4D4C-811A-9F5FD6558C14}"},
+      {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}"},
+      {"BLOB", u"{EE15BFD1-B078-48C0-B990-240F3B80D603}"},
+  };
+  for (const auto& c : cases) {
+    const decore::guid_t guid{decore::str_t(c.guid)};
+    ASSERT_NE(guid, decore::guid_t()) << c.kind;
+    try {
+      IVekCompressor* compressor = createCompressor(guid);
+      ASSERT_NE(compressor, nullptr) << c.kind;
+      const std::string kind = c.kind;
+      EXPECT_TRUE(kind == "NUMLEN32" || kind == "NUMLEN64" || kind == "RLENUMLEN" || kind == "RLENUMLEN64" ||
+                  kind == "ZIPS")
+          << c.kind;
+      EXPECT_EQ(compressor->release(), 0u) << c.kind;
+    } catch (const decore::Exception& e) {
+      EXPECT_EQ(e.getMessage(), decore::str_t("compressor kind ") + c.kind + " is not available in this build");
+      EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\factory");
+    }
+  }
+}

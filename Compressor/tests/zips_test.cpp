@@ -1,0 +1,161 @@
+#include "Compressor/zips.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Compressor/tests/test_support.h"
+#include "core/blob.h"
+#include "core/exception.h"
+#include "core/tests/test_text.h"
+#include "platform/rereri/zips_reader.h"
+
+using namespace compressor_test;
+using zefdb_utils::VekZipCompressor;
+
+namespace {
+
+decore::blob_t pair(std::int32_t first, std::int32_t second) {
+  std::uint8_t bytes[8];
+  std::memcpy(bytes, &first, 4);
+  std::memcpy(bytes + 4, &second, 4);
+  return decore::blob_t(bytes, 8);
+}
+
+Bytes compressed(zefdb_utils::IVekDataAccessor* column, bool is9x, std::int64_t intNullValue = 0x7FFFFFFFFFFFFFFF) {
+  VekZipCompressor coder;
+  coder.intNullValue = intNullValue;
+  StreamPtr stream = newStream(is9x);
+  coder.compress(column, is9x, stream.get());
+  return finishedBytes(*stream);
+}
+
+// The buffer array and the variant column of the same rows.
+std::vector<Bytes> bothForms(const std::vector<decore::blob_t>& rows, bool is9x) {
+  zefdb_utils::CGenTypeAccessor<decore::blob_t> array(rows.data(), static_cast<std::uint32_t>(rows.size()));
+  VariantColumn cells(std::vector<decore::gis_variant_t>(rows.begin(), rows.end()));
+  return {compressed(&array, is9x), compressed(&cells, is9x)};
+}
+
+// Only its count is ever read.
+class HugeColumn final : public zefdb_utils::IVekDataAccessor {
+ public:
+  explicit HugeColumn(std::uint32_t count) : count_(count) {}
+  std::uint32_t addRef() override { return 1; }
+  std::uint32_t release() override { return 1; }
+  std::uint32_t getCount() override { return count_; }
+  void reset() override { ADD_FAILURE() << "column walked"; }
+  bool next() override { return false; }
+  bool getValue(decore::gis_variant_t*) override { return true; }
+
+ private:
+  std::uint32_t count_;
+};
+
+void expectRefusal(zefdb_utils::IVekDataAccessor* column, const std::string& message) {
+  try {
+    compressed(column, true);
+    ADD_FAILURE() << "no exception for: " << message;
+  } catch (const decore::Exception& e) {
+    EXPECT_EQ(e.getMessage(), decore::str_t(message.c_str()));
+    EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\zips");
+  }
+}
+
+// Codes whose successive differences take every length class once, each
+// run one code long: the largest value table there is.
+std::vector<std::int32_t> everyClassOnce() {
+  std::vector<std::int32_t> codes{0};
+  for (std::uint32_t c = 1; c < 124; ++c) {
+    const std::uint32_t length = c / 4, sign = (c >> 1) & 1, parity = c & 1;
+    const std::uint32_t x = length == 0 ? 0 : 1u << (length - 1);
+    const std::uint32_t m = 2 * x + (parity ^ sign);
+    codes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(codes.back()) + (sign ? ~m : m)));
+  }
+  return codes;
+}
+
+}  // namespace
+
+// The streams the layout gives, byte for byte, from both input forms.
+TEST(Zips, GoldenStreams) {
+  const std::vector<decore::blob_t> rising{pair(1, 1), pair(1, 2), pair(2, 2)};
+  struct Case {
+    const char* name;
+    std::vector<decore::blob_t> rows;
+    bool is9x;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"(1 1) (1 2) (2 2), 9.x", rising, true, "A3 00 00 00 14 04 01 08 82"},
+      {"(1 1) (1 2) (2 2), V2", rising, false, "14 08 02 01 00 82 40 10 00"},
+      {"one empty buffer, 9.x", {decore::blob_t()}, true, "94 00 00 00 0C 04 01 01 82 00"},
+  };
+  for (const auto& c : cases) {
+    const Bytes expected = hex(c.bytes);
+    const std::vector<Bytes> streams = bothForms(c.rows, c.is9x);
+    EXPECT_EQ(toHex(streams[0]), toHex(expected)) << c.name << ", buffer array";
+    EXPECT_EQ(toHex(streams[1]), toHex(expected)) << c.name << ", variants";
+  }
+  // A row that holds no byte buffer at all is two null codes too.
+  VariantColumn notABuffer(std::vector<decore::gis_variant_t>{decore::gis_variant_t(7)});
+  EXPECT_EQ(toHex(compressed(&notABuffer, true)), "94 00 00 00 0C 04 01 01 82 00");
+}
+
+// Bit 63 of the null value says that an empty value is given; only then is
+// a code equal to the low 32 bits a null.
+TEST(Zips, EmptyValueFlag) {
+  const std::vector<decore::blob_t> rows{pair(5, 0), pair(0, 0)};
+  zefdb_utils::CGenTypeAccessor<decore::blob_t> array(rows.data(), 2);
+  for (bool given : {true, false}) {
+    VekZipCompressor coder;
+    coder.intNullValue = given ? std::int64_t(0x8000000000000000) : 0;
+    StreamPtr stream = newStream(true);
+    coder.compress(&array, true, stream.get());
+    EXPECT_EQ(coder.runCount, 2u) << given;
+    EXPECT_EQ(coder.nullRunCount, given ? 1u : 0u) << given;
+    EXPECT_EQ(coder.offsetBits, 0xFFFFFFFFu) << "the offset mode is never evaluated";
+  }
+}
+
+// Fault: a buffer shorter than a pair was read past its end.
+TEST(Zips, ShortBufferIsRefused) {
+  const std::uint8_t five[] = {1, 2, 3, 4, 5};
+  const std::vector<decore::blob_t> rows{pair(1, 2), decore::blob_t(five, 5)};
+  zefdb_utils::CGenTypeAccessor<decore::blob_t> array(rows.data(), 2);
+  expectRefusal(&array, "ZIPS value of row 1 holds 5 bytes: a pair of codes needs 8");
+  VariantColumn cells(std::vector<decore::gis_variant_t>(rows.begin(), rows.end()));
+  expectRefusal(&cells, "ZIPS value of row 1 holds 5 bytes: a pair of codes needs 8");
+  // Bytes past the pair are not read.
+  std::uint8_t twelve[12] = {9, 0, 0, 0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<decore::blob_t> longer{decore::blob_t(twelve, 12)};
+  const std::vector<decore::blob_t> exact{pair(9, 9)};
+  EXPECT_EQ(bothForms(longer, true), bothForms(exact, true));
+}
+
+// Fault: 2 x rows codes wrapped at 32 bits, and the column was cut short.
+TEST(Zips, RowCountsOutsideAColumnAreRefused) {
+  HugeColumn none(0);
+  expectRefusal(&none, "ZIPS column of 0 rows: a column holds 1 to 2147483647");
+  HugeColumn wrapping(0x80000000u);
+  expectRefusal(&wrapping, "ZIPS column of 2147483648 rows: a column holds 1 to 2147483647");
+}
+
+// Fault: the reservation counted the V2 value table in its index form, and
+// the var-symbols form written instead outgrew it: valid rows failed with
+// "compressor buffer overflow".
+TEST(Zips, V2VarSymbolsTableFitsItsReservation) {
+  const std::vector<std::int32_t> codes = everyClassOnce();
+  std::vector<decore::blob_t> rows;
+  for (std::size_t i = 0; i + 1 < codes.size(); i += 2) rows.push_back(pair(codes[i], codes[i + 1]));
+  std::vector<zefdb::ZipsPair> expected;
+  for (std::size_t i = 0; i + 1 < codes.size(); i += 2) expected.push_back({codes[i], codes[i + 1]});
+  for (bool is9x : {true, false}) {
+    for (const Bytes& stream : bothForms(rows, is9x))
+      EXPECT_EQ(zefdb::decodeZipsColumn(stream, rows.size(), is9x ? zefdb::Layout::v9x : zefdb::Layout::v2), expected)
+          << (is9x ? "9.x" : "V2");
+  }
+}
