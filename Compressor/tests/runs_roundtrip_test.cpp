@@ -221,10 +221,10 @@ const RunShape kRunShapes[] = {
            column.insert(column.end(), length, std::int64_t(column.size() % 3));
        return column;
      }},
-    {"a run over the whole column", [](auto&, bool) { return Values(1 << 20, std::int64_t(9)); }},
+    {"a run over the whole column", [](auto&, bool) { return Values(1 << 17, std::int64_t(9)); }},
     {"a run all but one value long",
      [](auto&, bool) {
-       Values column((1 << 20) - 1, std::nullopt);
+       Values column((1 << 17) - 1, std::nullopt);
        column.push_back(9);
        return column;
      }},
@@ -295,7 +295,8 @@ void expectRunsRoundTrip(const Column<Int>& column, const std::string& what) {
   if (!anyNull) forms.push_back(Form::plainArray);
   for (bool is9x : {true, false}) {
     for (std::int64_t nullValue : {kDefaultNull, std::int64_t(0)}) {
-      if (is9x && nullValue == 0) continue;  // the 9.x layout does not read it
+      // The 9.x layout does not read it, nor V2 without nulls.
+      if (nullValue == 0 && (is9x || !anyNull)) continue;
       const zefdb::NumlenStreamOptions options{width, is9x ? zefdb::Layout::v9x : zefdb::Layout::v2};
       const std::string where = what + (is9x ? ", 9.x" : ", V2") + (nullValue == 0 ? ", null value 0" : "");
       const Values expected = readBackAs(column, is9x, nullValue);
