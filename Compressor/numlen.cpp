@@ -60,10 +60,6 @@ namespace {
 constexpr int kNullNotFound32Line = 462;
 constexpr int kNullNotFound64Line = 1030;
 
-[[noreturn]] void throwNullValNotFound(int line) {
-  decore::src_location_t(u"Compressor\\numlen", line).raise(u"nullVal not found");
-}
-
 template <typename Int>
 struct WidthOf;
 template <>
@@ -77,16 +73,14 @@ struct WidthOf<std::int64_t> {
   using Sum = double;
 };
 
-template <typename Int>
-Int wrappingSub(Int a, Int b) {
-  using U = typename WidthOf<Int>::U;
-  return static_cast<Int>(static_cast<U>(a) - static_cast<U>(b));
-}
-
 void putVarNumber(VekBitStream* out, std::int32_t v) { out->putVarUint5(static_cast<std::uint32_t>(v)); }
 void putVarNumber(VekBitStream* out, std::int64_t v) { out->putVarUint5x64(static_cast<std::uint64_t>(v)); }
 
 }  // namespace
+
+void throwNullValNotFound(const WCHAR* file, int line) {
+  decore::src_location_t(file, line).raise(u"nullVal not found");
+}
 
 std::int32_t meanOf(std::int64_t sum, std::uint32_t count) { return static_cast<std::int32_t>(sum / count); }
 
@@ -102,26 +96,11 @@ std::int64_t meanOf(double sum, std::uint32_t count) {
 // Value writer
 // ---------------------------------------------------------------------------
 
-void LengthClassWriter::encodeValue(const std::int32_t& difference) {
-  const std::uint32_t c = currentClass;
-  const std::uint32_t code = codes[c];
-  const std::uint32_t codeLength = code >> 24;
-  const std::uint32_t length = c / 4;
-  if (length < 2) {
-    stream->putBits(code, codeLength);
-    return;
-  }
-  const std::uint32_t further = furtherBitsOf(c, static_cast<std::uint32_t>(difference));
-  if (length + codeLength <= 32) {
-    stream->putBits((code & 0xFFFFFF) | further << codeLength, codeLength + length - 1);
-  } else {
-    stream->putBits(code, codeLength);
-    stream->putBits(further, length - 1);
-  }
-}
+namespace {
 
-void LengthClassWriter::encodeValue(const std::int64_t& difference) {
-  const std::uint32_t c = currentClass;
+// U is the difference's unsigned width.
+template <typename U>
+void encodeInClass(VekBitStream* stream, const std::uint32_t* codes, std::uint32_t c, U difference) {
   const std::uint32_t code = codes[c];
   const std::uint32_t codeLength = code >> 24;
   const std::uint32_t length = c / 4;
@@ -129,13 +108,27 @@ void LengthClassWriter::encodeValue(const std::int64_t& difference) {
     stream->putBits(code, codeLength);
     return;
   }
-  const std::uint64_t further = furtherBitsOf(c, static_cast<std::uint64_t>(difference));
+  const U further = furtherBitsOf(c, difference);
   if (length + codeLength <= 32) {
     stream->putBits((code & 0xFFFFFF) | static_cast<std::uint32_t>(further) << codeLength, codeLength + length - 1);
   } else {
     stream->putBits(code, codeLength);
-    stream->putBits64(further, length - 1);
+    if constexpr (sizeof(U) == 4) {
+      stream->putBits(further, length - 1);
+    } else {
+      stream->putBits64(further, length - 1);
+    }
   }
+}
+
+}  // namespace
+
+void LengthClassWriter::encodeValue(const std::int32_t& difference) {
+  encodeInClass(stream, codes, currentClass, static_cast<std::uint32_t>(difference));
+}
+
+void LengthClassWriter::encodeValue(const std::int64_t& difference) {
+  encodeInClass(stream, codes, currentClass, static_cast<std::uint64_t>(difference));
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +216,7 @@ void NumLenCoder<Int>::writeCoderHeader(bool is9x, bool useOffset, const HuffTre
   int nullPosition = 0;
   if (is9x && nullCount > 0) {
     nullPosition = tree.getLeafPosition(kNullClass);
-    if (nullPosition < 0) throwNullValNotFound(nullNotFoundLine);
+    if (nullPosition < 0) throwNullValNotFound(u"Compressor\\numlen", nullNotFoundLine);
   }
   stream->putBit(0);
   stream->putBit(nullCount > 0);

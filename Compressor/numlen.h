@@ -6,9 +6,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "Compressor/hufftree.h"
 #include "Compressor/zeftypes.h"
+#include "platform/win/types.h"
 
 namespace zefdb_utils {
 
@@ -26,6 +28,13 @@ inline std::uint32_t lengthClass(std::int64_t d) {
   const std::uint64_t sign = static_cast<std::uint64_t>(d >> 63);
   const std::uint32_t length = static_cast<std::uint32_t>(std::bit_width((u ^ sign) | 1)) - 1;
   return 4 * length + static_cast<std::uint32_t>(sign & 2) + static_cast<std::uint32_t>(u & 1);
+}
+
+// a - b in Int's width, wrapping.
+template <typename Int>
+Int wrappingSub(Int a, Int b) {
+  using U = std::make_unsigned_t<Int>;
+  return static_cast<Int>(static_cast<U>(a) - static_cast<U>(b));
 }
 
 // The further bits of a difference d of class c with L = c / 4 >= 2: the low
@@ -50,6 +59,9 @@ std::uint32_t furtherBits(const std::uint32_t* histogram) {
 // in 64-bit integers, the 64-bit coders in doubles.
 std::int32_t meanOf(std::int64_t sum, std::uint32_t count);
 std::int64_t meanOf(double sum, std::uint32_t count);
+
+// A null value missing from the class table: file and line are the caller's.
+[[noreturn]] void throwNullValNotFound(const WCHAR* file, int line);
 
 // The leading fields of every compressor that writes length classes, and the
 // one value writer they share.

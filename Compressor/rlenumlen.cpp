@@ -70,10 +70,6 @@ namespace {
 constexpr int kNullNotFound32Line = 259;
 constexpr int kNullNotFound64Line = 725;
 
-[[noreturn]] void throwNullValNotFound(int line) {
-  decore::src_location_t(u"Compressor\\rlenumlen", line).raise(u"nullVal not found");
-}
-
 [[noreturn]] void throwNoValues(const char* kind) {
   decore::str_t message;
   message.format("%s column of 0 values: a column holds at least 1", kind);
@@ -98,12 +94,6 @@ class ArrayRuns final : public RunSource<Int> {
   const Int* cursor_;
   const Int* end_;
 };
-
-template <typename Int>
-Int wrappingSub(Int a, Int b) {
-  using U = std::make_unsigned_t<Int>;
-  return static_cast<Int>(static_cast<U>(a) - static_cast<U>(b));
-}
 
 }  // namespace
 
@@ -215,7 +205,9 @@ void RleNumLenCoder<Int>::writeRunHeader(bool is9x) {
   int nullPosition = 0;
   if (is9x && nullRunCount > 0) {
     nullPosition = tree.getLeafPosition(kNullClass);
-    if (nullPosition < 0) throwNullValNotFound(sizeof(Int) == 4 ? kNullNotFound32Line : kNullNotFound64Line);
+    if (nullPosition < 0) {
+      throwNullValNotFound(u"Compressor\\rlenumlen", sizeof(Int) == 4 ? kNullNotFound32Line : kNullNotFound64Line);
+    }
   }
   if (is9x)
     runLengthCoder.writeHeader(true);

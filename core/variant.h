@@ -12,8 +12,8 @@
 //
 // Typed access to another alternative throws std::runtime_error; GetPtr and
 // IsNull give null instead. Everything else reads a value through a cyclic
-// visitor with one Visit per alternative (core/variant_visitors.h,
-// core/variant_compare.h).
+// visitor with one Visit per alternative (VariantVisitor below,
+// core/variant_visitors.h, core/variant_compare.h).
 #pragma once
 
 #include <loki/Sequence.h>
@@ -199,6 +199,26 @@ class gis_variant_t {
 
   const TypeTable* table_;
   alignas(Alternatives::alignment) unsigned char storage_[Alternatives::size];
+};
+
+// Implements every Visit of gis_variant_t::Visitor by calling the derived
+// visitor's visit with the value, so a visitor declares a visit for each
+// alternative it treats apart and a template visit for the rest:
+//   class Sizes : public VariantVisitor<Sizes> {
+//     template <typename, typename> friend class VariantVisitor;
+//     void visit(const str_t& value);
+//     template <typename T> void visit(const T&) {}
+//   };
+template <typename Derived, typename List = gis_variant_t::TypeList>
+class VariantVisitor;
+
+template <typename Derived>
+class VariantVisitor<Derived, Loki::NullType> : public gis_variant_t::Visitor {};
+
+template <typename Derived, typename Head, typename Tail>
+class VariantVisitor<Derived, Loki::Typelist<Head, Tail>> : public VariantVisitor<Derived, Tail> {
+ public:
+  void Visit(const Head& value) final { static_cast<Derived&>(*this).visit(value); }
 };
 
 }  // namespace decore

@@ -29,74 +29,42 @@ bool earlierTime(const std::tm& a, const std::tm& b) {
 // Equality
 // ---------------------------------------------------------------------------
 
-void gis_variant_t::IsEqualVisitor::Visit(const NullVariantType&) { result = true; }
-void gis_variant_t::IsEqualVisitor::Visit(const short& v) { result = v == other_->Get<short>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const int& v) { result = v == other_->Get<int>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const float& v) {
+void gis_variant_t::IsEqualVisitor::visit(const NullVariantType&) { result = true; }
+void gis_variant_t::IsEqualVisitor::visit(const float& v) {
   result = static_cast<double>(v) == static_cast<double>(other_->Get<float>());
 }
-void gis_variant_t::IsEqualVisitor::Visit(const double& v) { result = v == other_->Get<double>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const StringWrapper& v) {
+void gis_variant_t::IsEqualVisitor::visit(const StringWrapper& v) {
   result = wcscmp(v.get(), other_->Get<StringWrapper>().get()) == 0;
 }
-void gis_variant_t::IsEqualVisitor::Visit(const ShapeWrapper& v) {
+void gis_variant_t::IsEqualVisitor::visit(const ShapeWrapper& v) {
   result = v.get() == other_->Get<ShapeWrapper>().get();
 }
-void gis_variant_t::IsEqualVisitor::Visit(const ShapeAggregateWrapper& v) {
+void gis_variant_t::IsEqualVisitor::visit(const ShapeAggregateWrapper& v) {
   result = v.key == other_->Get<ShapeAggregateWrapper>().key;
 }
-void gis_variant_t::IsEqualVisitor::Visit(const extent_t& v) { result = v == other_->Get<extent_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const str_t& v) { result = v == other_->Get<str_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const blob_t& v) { result = v == other_->Get<blob_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const std::int64_t& v) { result = v == other_->Get<std::int64_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const std::tm& v) { result = sameTime(v, other_->Get<std::tm>()); }
-void gis_variant_t::IsEqualVisitor::Visit(const shp_t& v) { result = v == other_->Get<shp_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const guid_t& v) { result = v == other_->Get<guid_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const datetime_t& v) { result = v == other_->Get<datetime_t>(); }
-void gis_variant_t::IsEqualVisitor::Visit(const bbox_t& v) { result = v == other_->Get<bbox_t>(); }
+void gis_variant_t::IsEqualVisitor::visit(const std::tm& v) { result = sameTime(v, other_->Get<std::tm>()); }
 
 // ---------------------------------------------------------------------------
 // Less-than
 // ---------------------------------------------------------------------------
 
-void gis_variant_t::LessVisitor::Visit(const NullVariantType&) { result = false; }
-void gis_variant_t::LessVisitor::Visit(const short& v) { result = v < other_->Get<short>(); }
-void gis_variant_t::LessVisitor::Visit(const int& v) { result = v < other_->Get<int>(); }
-void gis_variant_t::LessVisitor::Visit(const float& v) {
+void gis_variant_t::LessVisitor::visit(const NullVariantType&) { result = false; }
+void gis_variant_t::LessVisitor::visit(const float& v) {
   result = static_cast<double>(v) < static_cast<double>(other_->Get<float>());
 }
-void gis_variant_t::LessVisitor::Visit(const double& v) { result = v < other_->Get<double>(); }
-void gis_variant_t::LessVisitor::Visit(const StringWrapper& v) {
+void gis_variant_t::LessVisitor::visit(const StringWrapper& v) {
   result = wcscmp(v.get(), other_->Get<StringWrapper>().get()) < 0;
 }
 // By address: the order is that of the objects in memory.
-void gis_variant_t::LessVisitor::Visit(const ShapeWrapper& v) {
+void gis_variant_t::LessVisitor::visit(const ShapeWrapper& v) {
   result = std::less<const shape_arrays_t*>()(v.get(), other_->Get<ShapeWrapper>().get());
 }
-void gis_variant_t::LessVisitor::Visit(const ShapeAggregateWrapper& v) {
+void gis_variant_t::LessVisitor::visit(const ShapeAggregateWrapper& v) {
   result = v.key < other_->Get<ShapeAggregateWrapper>().key;
 }
-void gis_variant_t::LessVisitor::Visit(const extent_t&) { result = false; }
-void gis_variant_t::LessVisitor::Visit(const str_t& v) { result = v < other_->Get<str_t>(); }
-void gis_variant_t::LessVisitor::Visit(const blob_t& v) { result = v.compare(other_->Get<blob_t>()) < 0; }
-void gis_variant_t::LessVisitor::Visit(const std::int64_t& v) { result = v < other_->Get<std::int64_t>(); }
-void gis_variant_t::LessVisitor::Visit(const std::tm& v) { result = earlierTime(v, other_->Get<std::tm>()); }
-void gis_variant_t::LessVisitor::Visit(const shp_t& v) { result = v < other_->Get<shp_t>(); }
-void gis_variant_t::LessVisitor::Visit(const guid_t& v) { result = v < other_->Get<guid_t>(); }
-void gis_variant_t::LessVisitor::Visit(const datetime_t& v) { result = v < other_->Get<datetime_t>(); }
-void gis_variant_t::LessVisitor::Visit(const bbox_t& v) { result = v < other_->Get<bbox_t>(); }
-
-// ---------------------------------------------------------------------------
-// Row order
-// ---------------------------------------------------------------------------
-
-namespace {
-
-bool holdsNaN(const gis_variant_t& value) {
-  if (const double* d = value.GetPtr<double>()) return std::isnan(*d);
-  if (const float* f = value.GetPtr<float>()) return std::isnan(*f);
-  return false;
-}
+void gis_variant_t::LessVisitor::visit(const extent_t&) { result = false; }
+void gis_variant_t::LessVisitor::visit(const blob_t& v) { result = v.compare(other_->Get<blob_t>()) < 0; }
+void gis_variant_t::LessVisitor::visit(const std::tm& v) { result = earlierTime(v, other_->Get<std::tm>()); }
 
 bool isEqual(const gis_variant_t& a, const gis_variant_t& b) {
   gis_variant_t::IsEqualVisitor equal(&b);
@@ -108,6 +76,18 @@ bool isLess(const gis_variant_t& a, const gis_variant_t& b) {
   gis_variant_t::LessVisitor less(&b);
   a.Accept(less);
   return less.result;
+}
+
+// ---------------------------------------------------------------------------
+// Row order
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool holdsNaN(const gis_variant_t& value) {
+  if (const double* d = value.GetPtr<double>()) return std::isnan(*d);
+  if (const float* f = value.GetPtr<float>()) return std::isnan(*f);
+  return false;
 }
 
 KeyOrder decided(bool aFirst) { return aFirst ? KeyOrder::aFirst : KeyOrder::aNotFirst; }

@@ -7,7 +7,8 @@
 // They fetch the right value with the const Get of the visited alternative,
 // so values of different alternatives throw std::runtime_error (except
 // where the right value is not needed: a null left value, a less-than on
-// extents). Callers compare type codes first.
+// extents). Callers compare type codes first. isEqual and isLess are the
+// same as one call.
 #pragma once
 
 #include <cstdint>
@@ -17,61 +18,59 @@
 
 namespace decore {
 
-class gis_variant_t::IsEqualVisitor : public gis_variant_t::Visitor {
+class gis_variant_t::IsEqualVisitor : public VariantVisitor<IsEqualVisitor> {
  public:
   explicit IsEqualVisitor(const gis_variant_t* other) : other_(other) {}
 
-  void Visit(const NullVariantType& value) override;
-  void Visit(const short& value) override;
-  void Visit(const int& value) override;
-  void Visit(const float& value) override;
-  void Visit(const double& value) override;
-  void Visit(const StringWrapper& value) override;
-  void Visit(const ShapeWrapper& value) override;
-  void Visit(const ShapeAggregateWrapper& value) override;
-  void Visit(const extent_t& value) override;
-  void Visit(const str_t& value) override;
-  void Visit(const blob_t& value) override;
-  void Visit(const std::int64_t& value) override;
-  void Visit(const std::tm& value) override;
-  void Visit(const shp_t& value) override;
-  void Visit(const guid_t& value) override;
-  void Visit(const datetime_t& value) override;
-  void Visit(const bbox_t& value) override;
-
   bool result = false;
 
  private:
+  template <typename, typename>
+  friend class VariantVisitor;
+
+  void visit(const NullVariantType& value);
+  void visit(const float& value);
+  void visit(const StringWrapper& value);
+  void visit(const ShapeWrapper& value);
+  void visit(const ShapeAggregateWrapper& value);
+  void visit(const std::tm& value);
+  template <typename T>
+  void visit(const T& value) {
+    result = value == other_->Get<T>();
+  }
+
   const gis_variant_t* other_;
 };
 
-class gis_variant_t::LessVisitor : public gis_variant_t::Visitor {
+class gis_variant_t::LessVisitor : public VariantVisitor<LessVisitor> {
  public:
   explicit LessVisitor(const gis_variant_t* other) : other_(other) {}
 
-  void Visit(const NullVariantType& value) override;
-  void Visit(const short& value) override;
-  void Visit(const int& value) override;
-  void Visit(const float& value) override;
-  void Visit(const double& value) override;
-  void Visit(const StringWrapper& value) override;
-  void Visit(const ShapeWrapper& value) override;
-  void Visit(const ShapeAggregateWrapper& value) override;
-  void Visit(const extent_t& value) override;
-  void Visit(const str_t& value) override;
-  void Visit(const blob_t& value) override;
-  void Visit(const std::int64_t& value) override;
-  void Visit(const std::tm& value) override;
-  void Visit(const shp_t& value) override;
-  void Visit(const guid_t& value) override;
-  void Visit(const datetime_t& value) override;
-  void Visit(const bbox_t& value) override;
-
   bool result = false;
 
  private:
+  template <typename, typename>
+  friend class VariantVisitor;
+
+  void visit(const NullVariantType& value);
+  void visit(const float& value);
+  void visit(const StringWrapper& value);
+  void visit(const ShapeWrapper& value);
+  void visit(const ShapeAggregateWrapper& value);
+  void visit(const extent_t& value);
+  void visit(const blob_t& value);
+  void visit(const std::tm& value);
+  template <typename T>
+  void visit(const T& value) {
+    result = value < other_->Get<T>();
+  }
+
   const gis_variant_t* other_;
 };
+
+// The visitors above, for two values of one alternative.
+bool isEqual(const gis_variant_t& a, const gis_variant_t& b);
+bool isLess(const gis_variant_t& a, const gis_variant_t& b);
 
 // What one key says about two rows a and b.
 enum class KeyOrder { aFirst, aNotFirst, nextKey };

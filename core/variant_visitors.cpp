@@ -65,27 +65,27 @@ void StringVisitor::setReal(double value) {
   text.trimRight();
 }
 
-void StringVisitor::Visit(const decore::NullVariantType&) { unsupported("<Null>"); }
-void StringVisitor::Visit(const short& value) { text.format(u"%d", value); }
-void StringVisitor::Visit(const int& value) { text.format(u"%d", value); }
-void StringVisitor::Visit(const float& value) { setReal(value); }
-void StringVisitor::Visit(const double& value) { setReal(value); }
-void StringVisitor::Visit(const decore::StringWrapper& value) { text = value.get(); }
-void StringVisitor::Visit(const decore::ShapeWrapper&) { unsupported("<Shape>"); }
-void StringVisitor::Visit(const decore::ShapeAggregateWrapper&) { unsupported("<Shape>"); }
-void StringVisitor::Visit(const decore::extent_t&) { unsupported("<Extent>"); }
-void StringVisitor::Visit(const decore::str_t& value) { text = value; }
-void StringVisitor::Visit(const decore::blob_t&) { unsupported("<Blob>"); }
-void StringVisitor::Visit(const std::int64_t& value) { text.format(u"%I64d", value); }
-void StringVisitor::Visit(const std::tm& value) {
+void StringVisitor::visit(const decore::NullVariantType&) { unsupported("<Null>"); }
+void StringVisitor::visit(const short& value) { text.format(u"%d", value); }
+void StringVisitor::visit(const int& value) { text.format(u"%d", value); }
+void StringVisitor::visit(const float& value) { setReal(value); }
+void StringVisitor::visit(const double& value) { setReal(value); }
+void StringVisitor::visit(const decore::StringWrapper& value) { text = value.get(); }
+void StringVisitor::visit(const decore::ShapeWrapper&) { unsupported("<Shape>"); }
+void StringVisitor::visit(const decore::ShapeAggregateWrapper&) { unsupported("<Shape>"); }
+void StringVisitor::visit(const decore::extent_t&) { unsupported("<Extent>"); }
+void StringVisitor::visit(const decore::str_t& value) { text = value; }
+void StringVisitor::visit(const decore::blob_t&) { unsupported("<Blob>"); }
+void StringVisitor::visit(const std::int64_t& value) { text.format(u"%I64d", value); }
+void StringVisitor::visit(const std::tm& value) {
   if (!asctimeText(value, text)) unsupported("");
 }
-void StringVisitor::Visit(const decore::shp_t&) { unsupported("<Shape>"); }
-void StringVisitor::Visit(const decore::guid_t& value) { text = value.toHex32(); }
-void StringVisitor::Visit(const decore::datetime_t& value) {
+void StringVisitor::visit(const decore::shp_t&) { unsupported("<Shape>"); }
+void StringVisitor::visit(const decore::guid_t& value) { text = value.toHex32(); }
+void StringVisitor::visit(const decore::datetime_t& value) {
   text.format("%02d.%02d.%02d", value.day(), value.month(), value.year() % 100);
 }
-void StringVisitor::Visit(const decore::bbox_t&) { unsupported("<BoundingBox>"); }
+void StringVisitor::visit(const decore::bbox_t&) { unsupported("<BoundingBox>"); }
 
 // ---------------------------------------------------------------------------
 // Integer
@@ -96,31 +96,23 @@ void IntegerVisitor::unsupported() {
   ok = false;
 }
 
-void IntegerVisitor::Visit(const decore::NullVariantType&) { unsupported(); }
-void IntegerVisitor::Visit(const short& v) { value = v; }
-void IntegerVisitor::Visit(const int& v) { value = v; }
-void IntegerVisitor::Visit(const float& v) { value = truncateToInt64(v); }
-void IntegerVisitor::Visit(const double& v) { value = truncateToInt64(v); }
-void IntegerVisitor::Visit(const decore::StringWrapper& v) { value = _wtoi64(v.get()); }
-void IntegerVisitor::Visit(const decore::ShapeWrapper&) { unsupported(); }
-void IntegerVisitor::Visit(const decore::ShapeAggregateWrapper&) { unsupported(); }
-void IntegerVisitor::Visit(const decore::extent_t&) { unsupported(); }
-void IntegerVisitor::Visit(const decore::str_t& v) { value = _wtoi64(v.c_str()); }
-void IntegerVisitor::Visit(const decore::blob_t&) { unsupported(); }
-void IntegerVisitor::Visit(const std::int64_t& v) { value = v; }
+void IntegerVisitor::visit(const short& v) { value = v; }
+void IntegerVisitor::visit(const int& v) { value = v; }
+void IntegerVisitor::visit(const float& v) { value = truncateToInt64(v); }
+void IntegerVisitor::visit(const double& v) { value = truncateToInt64(v); }
+void IntegerVisitor::visit(const decore::StringWrapper& v) { value = _wtoi64(v.get()); }
+void IntegerVisitor::visit(const decore::str_t& v) { value = _wtoi64(v.c_str()); }
+void IntegerVisitor::visit(const std::int64_t& v) { value = v; }
 // Dates as year x 512 + month x 32 + day, the month from 1.
-void IntegerVisitor::Visit(const std::tm& v) {
+void IntegerVisitor::visit(const std::tm& v) {
   // In 32 bits, wrapping as the runtime's int does.
   std::uint32_t packed = (static_cast<std::uint32_t>(v.tm_year) + 1900u) * 512u +
                          (static_cast<std::uint32_t>(v.tm_mon) + 1u) * 32u + static_cast<std::uint32_t>(v.tm_mday);
   value = static_cast<std::int32_t>(packed);
 }
-void IntegerVisitor::Visit(const decore::shp_t&) { unsupported(); }
-void IntegerVisitor::Visit(const decore::guid_t&) { unsupported(); }
-void IntegerVisitor::Visit(const decore::datetime_t& v) {
+void IntegerVisitor::visit(const decore::datetime_t& v) {
   value = std::int64_t{v.year()} * 512 + v.month() * 32 + v.day();
 }
-void IntegerVisitor::Visit(const decore::bbox_t&) { unsupported(); }
 
 // ---------------------------------------------------------------------------
 // Double
@@ -131,23 +123,13 @@ void DoubleVisitor::unsupported() {
   ok = false;
 }
 
-void DoubleVisitor::Visit(const decore::NullVariantType&) { unsupported(); }
-void DoubleVisitor::Visit(const short& v) { value = v; }
-void DoubleVisitor::Visit(const int& v) { value = v; }
-void DoubleVisitor::Visit(const float& v) { value = v; }
-void DoubleVisitor::Visit(const double& v) { value = v; }
-void DoubleVisitor::Visit(const decore::StringWrapper& v) { value = _wtof_l(v.get(), nullptr); }
-void DoubleVisitor::Visit(const decore::ShapeWrapper&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::ShapeAggregateWrapper&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::extent_t&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::str_t& v) { value = _wtof_l(v.c_str(), nullptr); }
-void DoubleVisitor::Visit(const decore::blob_t&) { unsupported(); }
-void DoubleVisitor::Visit(const std::int64_t& v) { value = static_cast<double>(v); }
-void DoubleVisitor::Visit(const std::tm&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::shp_t&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::guid_t&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::datetime_t&) { unsupported(); }
-void DoubleVisitor::Visit(const decore::bbox_t&) { unsupported(); }
+void DoubleVisitor::visit(const short& v) { value = v; }
+void DoubleVisitor::visit(const int& v) { value = v; }
+void DoubleVisitor::visit(const float& v) { value = v; }
+void DoubleVisitor::visit(const double& v) { value = v; }
+void DoubleVisitor::visit(const decore::StringWrapper& v) { value = _wtof_l(v.get(), nullptr); }
+void DoubleVisitor::visit(const decore::str_t& v) { value = _wtof_l(v.c_str(), nullptr); }
+void DoubleVisitor::visit(const std::int64_t& v) { value = static_cast<double>(v); }
 
 // ---------------------------------------------------------------------------
 // Shortcuts

@@ -15,85 +15,84 @@
 
 namespace utils {
 
-class StringVisitor : public decore::gis_variant_t::Visitor {
+class StringVisitor : public decore::VariantVisitor<StringVisitor> {
  public:
-  void Visit(const decore::NullVariantType& value) override;
-  void Visit(const short& value) override;
-  void Visit(const int& value) override;
-  void Visit(const float& value) override;
-  void Visit(const double& value) override;
-  void Visit(const decore::StringWrapper& value) override;
-  void Visit(const decore::ShapeWrapper& value) override;
-  void Visit(const decore::ShapeAggregateWrapper& value) override;
-  void Visit(const decore::extent_t& value) override;
-  void Visit(const decore::str_t& value) override;
-  void Visit(const decore::blob_t& value) override;
-  void Visit(const std::int64_t& value) override;
-  void Visit(const std::tm& value) override;
-  void Visit(const decore::shp_t& value) override;
-  void Visit(const decore::guid_t& value) override;
-  void Visit(const decore::datetime_t& value) override;
-  void Visit(const decore::bbox_t& value) override;
-
   decore::str_t text;
   bool ok = true;
 
  private:
+  template <typename, typename>
+  friend class decore::VariantVisitor;
+
+  void visit(const decore::NullVariantType& value);
+  void visit(const short& value);
+  void visit(const int& value);
+  void visit(const float& value);
+  void visit(const double& value);
+  void visit(const decore::StringWrapper& value);
+  void visit(const decore::ShapeWrapper& value);
+  void visit(const decore::ShapeAggregateWrapper& value);
+  void visit(const decore::extent_t& value);
+  void visit(const decore::str_t& value);
+  void visit(const decore::blob_t& value);
+  void visit(const std::int64_t& value);
+  void visit(const std::tm& value);
+  void visit(const decore::shp_t& value);
+  void visit(const decore::guid_t& value);
+  void visit(const decore::datetime_t& value);
+  void visit(const decore::bbox_t& value);
+
   void unsupported(const char* marker);
   void setReal(double value);
 };
 
-class IntegerVisitor : public decore::gis_variant_t::Visitor {
+class IntegerVisitor : public decore::VariantVisitor<IntegerVisitor> {
  public:
-  void Visit(const decore::NullVariantType& value) override;
-  void Visit(const short& value) override;
-  void Visit(const int& value) override;
-  void Visit(const float& value) override;
-  void Visit(const double& value) override;
-  void Visit(const decore::StringWrapper& value) override;
-  void Visit(const decore::ShapeWrapper& value) override;
-  void Visit(const decore::ShapeAggregateWrapper& value) override;
-  void Visit(const decore::extent_t& value) override;
-  void Visit(const decore::str_t& value) override;
-  void Visit(const decore::blob_t& value) override;
-  void Visit(const std::int64_t& value) override;
-  void Visit(const std::tm& value) override;
-  void Visit(const decore::shp_t& value) override;
-  void Visit(const decore::guid_t& value) override;
-  void Visit(const decore::datetime_t& value) override;
-  void Visit(const decore::bbox_t& value) override;
-
   std::int64_t value = 0;
   bool ok = true;
 
  private:
+  template <typename, typename>
+  friend class decore::VariantVisitor;
+
+  void visit(const short& v);
+  void visit(const int& v);
+  void visit(const float& v);
+  void visit(const double& v);
+  void visit(const decore::StringWrapper& v);
+  void visit(const decore::str_t& v);
+  void visit(const std::int64_t& v);
+  void visit(const std::tm& v);
+  void visit(const decore::datetime_t& v);
+  template <typename T>
+  void visit(const T&) {
+    unsupported();
+  }
+
   void unsupported();
 };
 
-class DoubleVisitor : public decore::gis_variant_t::Visitor {
+class DoubleVisitor : public decore::VariantVisitor<DoubleVisitor> {
  public:
-  void Visit(const decore::NullVariantType& value) override;
-  void Visit(const short& value) override;
-  void Visit(const int& value) override;
-  void Visit(const float& value) override;
-  void Visit(const double& value) override;
-  void Visit(const decore::StringWrapper& value) override;
-  void Visit(const decore::ShapeWrapper& value) override;
-  void Visit(const decore::ShapeAggregateWrapper& value) override;
-  void Visit(const decore::extent_t& value) override;
-  void Visit(const decore::str_t& value) override;
-  void Visit(const decore::blob_t& value) override;
-  void Visit(const std::int64_t& value) override;
-  void Visit(const std::tm& value) override;
-  void Visit(const decore::shp_t& value) override;
-  void Visit(const decore::guid_t& value) override;
-  void Visit(const decore::datetime_t& value) override;
-  void Visit(const decore::bbox_t& value) override;
-
   double value = 0;
   bool ok = true;
 
  private:
+  template <typename, typename>
+  friend class decore::VariantVisitor;
+
+  void visit(const short& v);
+  void visit(const int& v);
+  void visit(const float& v);
+  void visit(const double& v);
+  void visit(const decore::StringWrapper& v);
+  void visit(const decore::str_t& v);
+  void visit(const std::int64_t& v);
+  template <typename T>
+  void visit(const T&) {
+    unsupported();
+  }
+
   void unsupported();
 };
 

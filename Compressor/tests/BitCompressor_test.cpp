@@ -44,6 +44,15 @@ std::string runsOf(const std::vector<int>& lengths) {
   return text;
 }
 
+// Analyses the bits ("1" and "0" characters); the cost and form must match.
+void expectAnalysis(BitCompressor& coder, const std::string& text, std::uint32_t cost, BitCompressor::Form form,
+                    const char* name) {
+  std::uint32_t nBits;
+  const std::vector<std::uint8_t> bits = packBits(text, &nBits);
+  EXPECT_EQ(coder.analyse(bits.data(), nBits), cost) << name;
+  EXPECT_EQ(coder.form, form) << name;
+}
+
 // The mode and the body, each from a byte boundary of a stream of its own.
 struct Written {
   std::string mode;
@@ -81,11 +90,8 @@ TEST(BitCompressor, GoldenForms) {
        "AA AA AA AA AA 00"},
   };
   for (const auto& c : cases) {
-    std::uint32_t nBits;
-    const std::vector<std::uint8_t> bits = packBits(c.bits, &nBits);
     BitCompressor coder;
-    EXPECT_EQ(coder.analyse(bits.data(), nBits), c.cost) << c.name;
-    EXPECT_EQ(coder.form, c.form) << c.name;
+    expectAnalysis(coder, c.bits, c.cost, c.form, c.name);
     const Written written = writeBoth(coder);
     EXPECT_EQ(written.mode, toHex(hex(c.mode))) << c.name;
     EXPECT_EQ(written.data, toHex(hex(c.data))) << c.name;
@@ -114,11 +120,8 @@ TEST(BitCompressor, TiesBetweenForms) {
       {"equal coded costs", runsOf({4, 4, 20, 3, 20, 3, 4, 20, 20}), BitCompressor::Form::numberLength, 58},
   };
   for (const auto& c : cases) {
-    std::uint32_t nBits;
-    const std::vector<std::uint8_t> bits = packBits(c.bits, &nBits);
     BitCompressor coder;
-    EXPECT_EQ(coder.analyse(bits.data(), nBits), c.cost) << c.name;
-    EXPECT_EQ(coder.form, c.form) << c.name;
+    expectAnalysis(coder, c.bits, c.cost, c.form, c.name);
     if (c.form == BitCompressor::Form::numberLength) {
       EXPECT_LE(coder.numberLengthCost, coder.huffmanCost) << c.name;
     }

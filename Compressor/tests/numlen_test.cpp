@@ -21,14 +21,6 @@ constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
-// One compress call, as the pipeline makes it.
-template <typename Coder>
-Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, bool is9x) {
-  StreamPtr stream = newStream(is9x);
-  stream->rewind();
-  coder.compress(column, is9x, stream.get());
-  return finishedBytes(*stream);
-}
 
 template <typename Coder, typename Int>
 Bytes compressedColumn(const Column<Int>& column, bool is9x) {

@@ -16,14 +16,6 @@ using zefdb_utils::VekRleNL64compressor;
 
 namespace {
 
-template <typename Coder>
-Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, bool is9x) {
-  StreamPtr stream = newStream(is9x);
-  stream->rewind();
-  coder.compress(column, is9x, stream.get());
-  return finishedBytes(*stream);
-}
-
 // The stream of every input form the coder reads; they must agree.
 template <typename Coder, typename Int>
 std::vector<std::pair<const char*, Bytes>> everyForm(const Column<Int>& column, bool is9x) {

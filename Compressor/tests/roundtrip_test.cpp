@@ -26,8 +26,6 @@ using zefdb_utils::HuffTree;
 
 namespace {
 
-using Values = std::vector<std::optional<std::int64_t>>;
-
 // ---------------------------------------------------------------------------
 // Huffman tables
 // ---------------------------------------------------------------------------
@@ -123,11 +121,6 @@ TEST(RoundTrip, HuffmanTablesOfSkewedCounts) {
 // ---------------------------------------------------------------------------
 // NUMLEN columns
 // ---------------------------------------------------------------------------
-
-enum class Form { variants, flaggedArray, plainArray };
-const char* formName(Form form) {
-  return form == Form::variants ? "variants" : form == Form::flaggedArray ? "flagged array" : "plain array";
-}
 
 template <typename Coder, typename Int>
 Bytes compressColumn(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue) {
@@ -296,13 +289,6 @@ const ShapeCase kShapes[] = {
      [](auto&, bool) { return Values{-1, 0, std::numeric_limits<std::int32_t>::max(), std::nullopt, 0, -1}; }},
     {"skewed classes", [](auto& rng, bool) { return skewedClasses(rng); }},
 };
-
-template <typename Int>
-Column<Int> narrow(const Values& values) {
-  Column<Int> column;
-  for (const auto& v : values) column.push_back(v ? std::optional<Int>(static_cast<Int>(*v)) : std::nullopt);
-  return column;
-}
 
 TEST(RoundTrip, Numlen32Shapes) {
   for (const auto& shape : kShapes) {

@@ -31,7 +31,6 @@ using zefdb_utils::BitCompressor;
 
 namespace {
 
-using Values = std::vector<std::optional<std::int64_t>>;
 constexpr std::int64_t kDefaultNull = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint64_t kSeed = 1923;
 
@@ -113,6 +112,16 @@ std::vector<std::uint8_t> packed(const std::vector<bool>& bits, std::uint8_t fil
   return bytes;
 }
 
+// The mode and the body in one stream, as the owners of a bit vector write it.
+Bytes writtenBitVector(BitCompressor& coder, std::uint32_t cost) {
+  StreamPtr stream = newStream(false);
+  stream->allocate(cost / 8 + 64);
+  coder.write(stream.get());
+  coder.writeData(stream.get());
+  stream->finish();
+  return finishedBytes(*stream);
+}
+
 TEST(RunsRoundTrip, BitVectorShapes) {
   std::vector<BitCompressor::Form> formsSeen;
   zefdb_utils::BitCompressor coder;  // reused, as its owners reuse it
@@ -122,12 +131,7 @@ TEST(RunsRoundTrip, BitVectorShapes) {
     const std::vector<std::uint8_t> bytes = packed(bits, 0xFF);
     const std::uint32_t cost = coder.analyse(bytes.data(), static_cast<std::uint32_t>(bits.size()));
     formsSeen.push_back(coder.form);
-    StreamPtr stream = newStream(false);
-    stream->allocate(cost / 8 + 64);
-    coder.write(stream.get());
-    coder.writeData(stream.get());
-    stream->finish();
-    const Bytes written = finishedBytes(*stream);
+    const Bytes written = writtenBitVector(coder, cost);
     // The cost is the body and the mode, less the number-length header's
     // flag bits and mean, which no cost counts.
     EXPECT_LE(written.size(), cost / 8 + 8) << shape.name;
@@ -155,12 +159,7 @@ TEST(RunsRoundTrip, RandomBitVectorsManySeeds) {
     const std::vector<bool> bits = runsOfBits(lengths, rng() & 1);
     const std::vector<std::uint8_t> bytes = packed(bits, static_cast<std::uint8_t>(rng()));
     const std::uint32_t cost = coder.analyse(bytes.data(), static_cast<std::uint32_t>(bits.size()));
-    StreamPtr stream = newStream(false);
-    stream->allocate(cost / 8 + 64);
-    coder.write(stream.get());
-    coder.writeData(stream.get());
-    stream->finish();
-    const Bytes written = finishedBytes(*stream);
+    const Bytes written = writtenBitVector(coder, cost);
     try {
       zefdb::BitReader in(written, "bit vector");
       zefdb::BitVectorDecoder decoder(in);
@@ -230,13 +229,6 @@ const RunShape kRunShapes[] = {
      }},
 };
 
-template <typename Int>
-Column<Int> narrow(const Values& values) {
-  Column<Int> column;
-  for (const auto& v : values) column.push_back(v ? std::optional<Int>(static_cast<Int>(*v)) : std::nullopt);
-  return column;
-}
-
 // What the reader must give back for a column. V2 has no nulls of its own:
 // with nulls in the column every value equal to the null value reads as
 // null.
@@ -263,11 +255,6 @@ std::vector<zefdb::RleRun> runsOf(const Column<Int>& column, const Values& readB
       runs.push_back({readBack[i], 1});
   }
   return runs;
-}
-
-enum class Form { variants, flaggedArray, plainArray };
-const char* formName(Form form) {
-  return form == Form::variants ? "variants" : form == Form::flaggedArray ? "flagged array" : "plain array";
 }
 
 template <typename Coder, typename Int>

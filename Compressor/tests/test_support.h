@@ -45,8 +45,32 @@ struct StreamDeleter {
 using StreamPtr = std::unique_ptr<zefdb_utils::VekBufStream, StreamDeleter>;
 inline StreamPtr newStream(bool withHeader) { return StreamPtr(zefdb_utils::createBufStream(withHeader)); }
 
+// One compress call, as the pipeline makes it.
+template <typename Coder>
+Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, bool is9x) {
+  StreamPtr stream = newStream(is9x);
+  stream->rewind();
+  coder.compress(column, is9x, stream.get());
+  return finishedBytes(*stream);
+}
+
 template <typename Int>
 using Column = std::vector<std::optional<Int>>;
+// Wide values of a column before they are narrowed to the coder's width.
+using Values = Column<std::int64_t>;
+
+template <typename Int>
+Column<Int> narrow(const Values& values) {
+  Column<Int> column;
+  for (const auto& v : values) column.push_back(v ? std::optional<Int>(static_cast<Int>(*v)) : std::nullopt);
+  return column;
+}
+
+// The input forms of an integer column.
+enum class Form { variants, flaggedArray, plainArray };
+inline const char* formName(Form form) {
+  return form == Form::variants ? "variants" : form == Form::flaggedArray ? "flagged array" : "plain array";
+}
 
 // Values as the pipeline hands them: one variant per row, empty for a null.
 class VariantColumn final : public zefdb_utils::IVekDataAccessor {

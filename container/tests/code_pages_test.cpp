@@ -171,7 +171,7 @@ TEST(CodePageTables, SpotChecksAgainstIcu) {
   }
 }
 
-// 437 follows Microsoft's table: ICU's IBM437 swaps three control bytes
+// 437 follows the Windows table: ICU's IBM437 swaps three control bytes
 // and reads 0xE6 as U+03BC.
 TEST(CodePageTables, Page437DiffersFromIbm437WhereWindowsDoes) {
   std::vector<int> differences;

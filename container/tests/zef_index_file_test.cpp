@@ -41,6 +41,21 @@ struct IndexSteps {
     for (int i = 0; i < 3; ++i) w.writeMiniBlock(i, 0, data.data(), 1);
     w.close();
   }
+  // One logical field and one block; the descriptor, by index, and its block
+  // extent come after the mini-block that completes the logical fields.
+  void lateDescriptor() {
+    w.setPhysFieldCount(1);
+    w.addPhysField({guidOf(0xC0), 4});
+    w.setLogFieldCount(1);
+    w.addLogField(0, info());
+    w.setExtentCount(1);
+    w.setBlockCount(1);
+    w.addBlock(5);
+    const Bytes data = {1};
+    w.writeMiniBlock(0, 0, data.data(), 1);
+    w.addExtentDescriptor(0, 1, 2, 0.5);
+    w.addBlockExtentByLogIdx(0, 2, kExtent);
+  }
 };
 
 struct IndexFault {
@@ -198,17 +213,7 @@ TEST_F(ZeiIndexFileTest, AfterTheLogicalFieldsDescriptorsGoByGuid) {
   WriterPtr writer = newWriter();
   IndexSteps steps{*writer};
   writer->open(path("late.zef"), false);
-  writer->setPhysFieldCount(1);
-  writer->addPhysField({guidOf(0xC0), 4});
-  writer->setLogFieldCount(1);
-  writer->addLogField(0, steps.info());
-  writer->setExtentCount(1);
-  writer->setBlockCount(1);
-  writer->addBlock(5);
-  const Bytes data = {1};
-  writer->writeMiniBlock(0, 0, data.data(), 1);  // completes the logical fields
-  writer->addExtentDescriptor(0, 1, 2, 0.5);
-  writer->addBlockExtentByLogIdx(0, 2, kExtent);
+  steps.lateDescriptor();
   EXPECT_EQ(thrownBy([&] { writer->addBlockExtentByLogIdx(5, 2, kExtent); }), "extentDescriptor is not created");
   EXPECT_EQ(files().size(), 2u);  // the main temporary and the spill file
   writer->close();
@@ -219,17 +224,7 @@ TEST_F(ZeiIndexFileTest, LateDescriptorReadsBack) {
   WriterPtr writer = newWriter();
   IndexSteps steps{*writer};
   writer->open(path("late.zef"), false);
-  writer->setPhysFieldCount(1);
-  writer->addPhysField({guidOf(0xC0), 4});
-  writer->setLogFieldCount(1);
-  writer->addLogField(0, steps.info());
-  writer->setExtentCount(1);
-  writer->setBlockCount(1);
-  writer->addBlock(5);
-  const Bytes data = {1};
-  writer->writeMiniBlock(0, 0, data.data(), 1);
-  writer->addExtentDescriptor(0, 1, 2, 0.5);
-  writer->addBlockExtentByLogIdx(0, 2, kExtent);
+  steps.lateDescriptor();
   writer->close();
 
   zefdb::ZefContainer read = zefdb::ZefContainer::read(native("late.zef"), native("late.zei"));

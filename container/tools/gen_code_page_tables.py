@@ -8,14 +8,14 @@ Sources, in this order of preference, one named per page below:
              ICU's windows-N converters are Windows' own tables, including
              what Windows gives for the bytes a page leaves unassigned
              (1252: 0x81 is U+0081).
-  microsoft  Microsoft's published mapping table, as Python's codecs module
-             ships it (its cpNNN modules are generated from the Microsoft
+  windows    The published Windows mapping table, as Python's codecs module
+             ships it (its cpNNN modules are generated from the Windows
              tables). Used for the DOS and EBCDIC pages whose ICU tables are
              IBM's and differ from Windows': in the DOS pages IBM swaps 0x1A,
              0x1C and 0x7F (and 437 reads 0xE6 as U+03BC); in 875 and 1026 a
              few bytes differ.
   published  Another published mapping table from Python's codecs module
-             (Apple's Mac pages that ICU lacks).
+             (the Mac pages that ICU lacks).
   iso646     A national variant of ISO 646 (ITU-T T.50): US-ASCII with the
              national characters at their positions; 0x80-0xFF unassigned.
   alias      A page that maps exactly like another (visual-order Hebrew
@@ -56,23 +56,23 @@ ISO646 = {
 }
 
 TABLE_PAGES = {
-    437: ("microsoft", "cp437"),
-    500: ("microsoft", "cp500"),
+    437: ("windows", "cp437"),
+    500: ("windows", "cp500"),
     708: ("icu", "ASMO-708"),
-    850: ("microsoft", "cp850"),
-    855: ("microsoft", "cp855"),
-    858: ("microsoft", "cp858"),
-    860: ("microsoft", "cp860"),
-    861: ("microsoft", "cp861"),
-    863: ("microsoft", "cp863"),
-    864: ("microsoft", "cp864"),
-    865: ("microsoft", "cp865"),
-    866: ("microsoft", "cp866"),
-    869: ("microsoft", "cp869"),
+    850: ("windows", "cp850"),
+    855: ("windows", "cp855"),
+    858: ("windows", "cp858"),
+    860: ("windows", "cp860"),
+    861: ("windows", "cp861"),
+    863: ("windows", "cp863"),
+    864: ("windows", "cp864"),
+    865: ("windows", "cp865"),
+    866: ("windows", "cp866"),
+    869: ("windows", "cp869"),
     870: ("icu", "ibm-870"),
     874: ("icu", "windows-874"),
-    875: ("microsoft", "cp875"),
-    1026: ("microsoft", "cp1026"),
+    875: ("windows", "cp875"),
+    1026: ("windows", "cp1026"),
     1047: ("icu", "ibm-1047"),
     **{p: ("icu", "ibm-%d" % p) for p in range(1140, 1150)},
     **{p: ("icu", "windows-%d" % p) for p in range(1250, 1259)},
@@ -150,7 +150,7 @@ def from_iso646(page):
 def describe(kind, source):
     return {
         "icu": 'ICU "%s"' % source,
-        "microsoft": 'Microsoft\'s table (Python codec "%s")' % source,
+        "windows": 'Windows table (Python codec "%s")' % source,
         "published": 'published table (Python codec "%s")' % source,
         "iso646": "ISO 646 national variant",
         "alias": "maps as page %s" % source,
@@ -169,7 +169,7 @@ def main():
         for page, (kind, source) in sorted(TABLE_PAGES.items()):
             if kind == "icu":
                 tables[page] = from_icu(dump, source)
-            elif kind in ("microsoft", "published"):
+            elif kind in ("windows", "published"):
                 codecs.lookup(source)
                 tables[page] = from_python(source)
             elif kind == "iso646":

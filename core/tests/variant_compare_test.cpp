@@ -15,23 +15,13 @@
 #include "core/tests/variant_fakes.h"
 
 using decore::gis_variant_t;
+using decore::isEqual;
+using decore::isLess;
 using decore::str_t;
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-bool isEqual(const gis_variant_t& a, const gis_variant_t& b) {
-  gis_variant_t::IsEqualVisitor equal(&b);
-  a.Accept(equal);
-  return equal.result;
-}
-
-bool isLess(const gis_variant_t& a, const gis_variant_t& b) {
-  gis_variant_t::LessVisitor less(&b);
-  a.Accept(less);
-  return less.result;
-}
 
 std::tm timeOf(int year, int month, int day, int weekDay) {
   std::tm t{};
