@@ -183,23 +183,34 @@ void benchColumn(const DataColumn& source) {
     }
   };
 
-  // Every block decodes to its values; the timed passes then decode a block
-  // at a time and drop it, as a reader consuming the column does.
+  // Every block decodes to its values, by the whole-column call and by the
+  // column decoder; the timed passes then decode block after block into the
+  // same two arrays with one decoder, as a reader consuming the column does.
   const zefdb::NumlenStreamOptions options{zefdb::NumlenWidth::bits32, zefdb::Layout::v9x};
+  zefdb::NumlenColumnDecoder decoder(options);
+  std::vector<std::int64_t> rows(kBlockRows);
+  std::vector<std::uint8_t> nulls(kBlockRows);
+  auto decodeBlock = [&](std::size_t i) {
+    const std::size_t n = blocks[i].size();
+    decoder.decode(numlenBlocks[i], {rows.data(), n}, {nulls.data(), n});
+  };
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const std::vector<std::optional<std::int64_t>> decoded =
         zefdb::decodeNumlenColumn(numlenBlocks[i], blocks[i].size(), options);
+    decodeBlock(i);
     for (std::size_t k = 0; k < blocks[i].size(); ++k) {
-      if (decoded.size() != blocks[i].size() || decoded[k] != blocks[i][k]) {
+      if (decoded.size() != blocks[i].size() || decoded[k] != blocks[i][k] || nulls[k] || rows[k] != blocks[i][k]) {
         std::fprintf(stderr, "%s: block %zu row %zu decodes wrongly\n", source.property, i, k);
         std::exit(1);
       }
     }
   }
-  std::size_t decodedValues = 0;
+  std::int64_t decodedSum = 0;
   auto decodePass = [&] {
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-      decodedValues += zefdb::decodeNumlenColumn(numlenBlocks[i], blocks[i].size(), options).size();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      decodeBlock(i);
+      decodedSum += rows[blocks[i].size() - 1];
+    }
   };
 
   const int repetitions = static_cast<int>(std::max<std::size_t>(1, kValuesPerPass / values.size()));

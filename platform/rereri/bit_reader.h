@@ -9,6 +9,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,19 @@ class BitReader {
   void skipBitsFast(unsigned n) {
     buffer_ >>= n;
     count_ -= n;
+  }
+
+  // Moves to bit `position`, for loops that read bytes() on their own and
+  // hand their position back. REQUIRES: position <= 8 * bytes().size().
+  void setBitPosition(std::size_t position) {
+    assert(position <= size_ * 8);
+    next_ = position / 8;
+    buffer_ = 0;
+    count_ = 0;
+    if (position % 8) {
+      refill();
+      skipBitsFast(position % 8);
+    }
   }
 
   // Skips to the next byte boundary; the skipped bits must be zero.

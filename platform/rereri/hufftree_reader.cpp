@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <utility>
 
 namespace zefdb {
@@ -38,8 +39,8 @@ std::uint32_t readSymbolWidth(BitReader& in) {
 // the n-th 1 bit the leaf at position n - 1. The writer's merge order makes
 // every node listed after its parent, so a node not yet named when its turn
 // comes has none.
-Children readFlagShape(BitReader& in, std::uint32_t u) {
-  Children inner(u - 1);
+void readFlagShape(BitReader& in, std::uint32_t u, Children& inner) {
+  inner.resize(u - 1);
   std::uint32_t nextInner = 1, nextLeaf = 0;
   for (std::uint32_t p = 0; p + 1 < u; ++p) {
     if (p >= nextInner) stream_fault::shapeNoParent(in.streamName(), p);
@@ -53,14 +54,13 @@ Children readFlagShape(BitReader& in, std::uint32_t u) {
     }
   }
   assert(nextLeaf == u && nextInner == u - 1);
-  return inner;
 }
 
 // Index form: a child r <= u-2 is the inner node at position r, r >= u-1
 // the leaf at position r - (u-1). Children must come after their parent
 // (r > p, which also rules out the root) and be named once.
-Children readIndexShape(BitReader& in, std::uint32_t u) {
-  Children inner(u - 1);
+void readIndexShape(BitReader& in, std::uint32_t u, Children& inner) {
+  inner.resize(u - 1);
   const unsigned w = indexWidth(u);
   const std::uint64_t last = 2 * std::uint64_t(u) - 2;
   std::vector<bool> named(last + 1);
@@ -75,35 +75,35 @@ Children readIndexShape(BitReader& in, std::uint32_t u) {
       child = leaf ? kLeaf | position : position;
     }
   }
-  return inner;
 }
 
-Children readShape(BitReader& in, std::uint32_t u, ShapeForm form) {
-  if (u <= 1) return {};
-  return form == ShapeForm::flags ? readFlagShape(in, u) : readIndexShape(in, u);
+void readShape(BitReader& in, std::uint32_t u, ShapeForm form, Children& inner) {
+  if (u <= 1)
+    inner.clear();
+  else if (form == ShapeForm::flags)
+    readFlagShape(in, u, inner);
+  else
+    readIndexShape(in, u, inner);
 }
 
 }  // namespace
 
-HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form) {
+void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
   const std::uint32_t u = in.getVarUint5();
   const std::uint32_t w = readSymbolWidth(in);
   checkRoom(in, u, shapeBits(u, form) + std::uint64_t(u) * w);
-  HuffmanTable table;
-  table.inner = readShape(in, u, form);
+  readShape(in, u, form, table.inner);
   table.symbols.resize(u);
   for (std::uint32_t& symbol : table.symbols) symbol = in.getBits(w);
-  return table;
 }
 
 // The w-bit numbers are the leaf positions themselves and the second count
 // repeats u; both are checked, the symbols are taken by position.
-HuffmanTable readHuffmanTableVarSymbols(BitReader& in) {
+void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table) {
   const std::uint32_t u = in.getVarUint5();
   const std::uint32_t w = readSymbolWidth(in);
   checkRoom(in, u, shapeBits(u, ShapeForm::index) + std::uint64_t(u) * w + 6 + 6 * std::uint64_t(u));
-  HuffmanTable table;
-  table.inner = readShape(in, u, ShapeForm::index);
+  readShape(in, u, ShapeForm::index, table.inner);
   for (std::uint32_t p = 0; p < u; ++p) {
     const std::uint32_t listed = in.getBits(w);
     if (listed != p) stream_fault::varSymbolPosition(in.streamName(), p, listed);
@@ -112,43 +112,100 @@ HuffmanTable readHuffmanTableVarSymbols(BitReader& in) {
   if (again != u) stream_fault::varSymbolCount(in.streamName(), again, u);
   table.symbols.resize(u);
   for (std::uint32_t& symbol : table.symbols) symbol = in.getVarUint5();
+}
+
+HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form) {
+  HuffmanTable table;
+  readHuffmanTable(in, form, table);
   return table;
 }
 
-HuffmanDecoder::HuffmanDecoder(HuffmanTable table) : table_(std::move(table)) {
+HuffmanTable readHuffmanTableVarSymbols(BitReader& in) {
+  HuffmanTable table;
+  readHuffmanTableVarSymbols(in, table);
+  return table;
+}
+
+HuffmanDecoder::HuffmanDecoder(HuffmanTable table, ExtraBits extraBits)
+    : table_(std::move(table)), extraBits_(extraBits) {
+  buildLookup();
+}
+
+HuffmanTable HuffmanDecoder::takeTable() {
+  HuffmanTable table = std::move(table_);
+  table_.symbols.clear();
+  table_.inner.clear();
+  buildLookup();
+  return table;
+}
+
+void HuffmanDecoder::assign(HuffmanTable table) {
+  table_ = std::move(table);
+  buildLookup();
+}
+
+void HuffmanDecoder::buildLookup() {
   const std::size_t u = table_.symbols.size();
+  auto leafEntry = [&](std::uint32_t symbol, unsigned length) {
+    const unsigned extra = symbol < extraBits_.size() ? extraBits_[symbol] : 0;
+    const unsigned total = std::min<unsigned>(length + extra, kLongCode);
+    return Entry{symbol, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(total), true};
+  };
+  // The lookup keeps the largest size it had: entries past 2^lookupBits_
+  // are never read, and growing it again would clear them.
   if (u <= 1) {
-    lookup_.push_back({u == 1 ? table_.symbols[0] : 0, 0, u == 1});
+    lookupBits_ = 0;
+    if (lookup_.empty()) lookup_.resize(1);
+    lookup_[0] = u == 1 ? leafEntry(table_.symbols[0], 0) : Entry{0, 0, kLongCode, false};
     return;
   }
-  // Depth and low code bits of every node; parents come before children.
-  std::vector<std::uint32_t> depth(u - 1), bits(u - 1), leafDepth(u), leafBits(u);
+  // Parents come before children.
+  innerCodes_.resize(u - 1);
+  leafCodes_.resize(u);
+  innerCodes_[0] = {0, 0};
   std::uint32_t maxDepth = 0;
   for (std::size_t p = 0; p + 1 < u; ++p) {
+    const Code parent = innerCodes_[p];
     for (std::uint32_t branch = 0; branch < 2; ++branch) {
       const std::uint32_t child = table_.inner[p][branch];
-      const std::uint32_t d = depth[p] + 1;
-      const std::uint32_t b = bits[p] | (depth[p] < 32 ? branch << depth[p] : 0);
-      if (child & kLeaf) {
-        leafDepth[child & ~kLeaf] = d;
-        leafBits[child & ~kLeaf] = b;
-      } else {
-        depth[child] = d;
-        bits[child] = b;
-      }
-      maxDepth = std::max(maxDepth, d);
+      const Code code{parent.depth + 1, parent.bits | (parent.depth < 32 ? branch << parent.depth : 0)};
+      if (child & kLeaf)
+        leafCodes_[child & ~kLeaf] = code;
+      else
+        innerCodes_[child] = code;
     }
+    maxDepth = std::max(maxDepth, parent.depth + 1);
   }
   lookupBits_ = std::min<unsigned>(maxDepth, kMaxLookupBits);
-  lookup_.resize(std::size_t(1) << lookupBits_);
+
+  // The leaves within the lookup, by depth.
+  std::array<std::uint32_t, kMaxLookupBits + 2> firstAt{};
+  for (const Code& code : leafCodes_)
+    if (code.depth <= lookupBits_) ++firstAt[code.depth + 1];
+  for (unsigned d = 1; d < firstAt.size(); ++d) firstAt[d] += firstAt[d - 1];
+  leavesByDepth_.resize(firstAt[lookupBits_ + 1]);
+  std::array<std::uint32_t, kMaxLookupBits + 2> next = firstAt;
   for (std::uint32_t leaf = 0; leaf < u; ++leaf) {
-    const std::uint32_t d = leafDepth[leaf];
-    if (d > lookupBits_) continue;
-    for (std::size_t i = leafBits[leaf]; i < lookup_.size(); i += std::size_t(1) << d)
-      lookup_[i] = {table_.symbols[leaf], static_cast<std::uint8_t>(d), true};
+    const std::uint32_t d = leafCodes_[leaf].depth;
+    if (d <= lookupBits_) leavesByDepth_[next[d]++] = leaf;
+  }
+
+  // By doubling: after depth d, the first 2^d entries hold the codes of up
+  // to d bits at every index that starts with them. Every index gets its
+  // leaf, or the inner node at the lookup's depth, since the tree is whole.
+  if (lookup_.size() < std::size_t(1) << lookupBits_) lookup_.resize(std::size_t(1) << lookupBits_);
+  Entry* entries = lookup_.data();
+  for (unsigned d = 1; d <= lookupBits_; ++d) {
+    const std::size_t half = std::size_t(1) << (d - 1);
+    std::memcpy(entries + half, entries, half * sizeof(Entry));
+    for (std::uint32_t i = firstAt[d]; i < firstAt[d + 1]; ++i) {
+      const std::uint32_t leaf = leavesByDepth_[i];
+      entries[leafCodes_[leaf].bits] = leafEntry(table_.symbols[leaf], d);
+    }
   }
   for (std::uint32_t node = 0; node + 1 < u; ++node)
-    if (depth[node] == lookupBits_) lookup_[bits[node]] = {node, static_cast<std::uint8_t>(lookupBits_), false};
+    if (innerCodes_[node].depth == lookupBits_)
+      entries[innerCodes_[node].bits] = {node, static_cast<std::uint8_t>(lookupBits_), kLongCode, false};
 }
 
 }  // namespace zefdb

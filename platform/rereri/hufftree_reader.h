@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/rereri/bit_reader.h"
@@ -38,6 +39,9 @@ HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form);
 // writeTableVarSymbols: varUint5 u, varUint5 w, the index-form shape, the
 // positions 0..u-1 in w bits, varUint5 u again, each symbol as varUint5.
 HuffmanTable readHuffmanTableVarSymbols(BitReader& in);
+// The same into `table`, whose storage they reuse.
+void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table);
+void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table);
 // writeAtomTable: u, atomBits and the values; the layout of the flag form.
 inline HuffmanTable readHuffmanAtomTable(BitReader& in) { return readHuffmanTable(in, ShapeForm::flags); }
 
@@ -46,9 +50,40 @@ inline HuffmanTable readHuffmanAtomTable(BitReader& in) { return readHuffmanTabl
 // All inline, like the bit reader, for the decoding loops.
 class HuffmanDecoder {
  public:
-  explicit HuffmanDecoder(HuffmanTable table);
+  // extraBits[s] bits follow the code of symbol s in the stream (none for
+  // symbols past its end), for loops that take code and bits at once
+  // (Entry::total). The span must outlive the decoder.
+  using ExtraBits = std::span<const std::uint8_t>;
+
+  static constexpr std::uint8_t kLongCode = 0xFF;  // Entry::total of a code past the lookup
+
+  struct Entry {
+    std::uint32_t target;  // leaf symbol, or the inner node at depth lookupBits
+    std::uint8_t length;   // bits the entry takes
+    std::uint8_t total;    // length and the symbol's extra bits, at most kLongCode; kLongCode when not a leaf
+    bool leaf;
+  };
+
+  // The lookup as a value, for loops that read the stream's bits on their
+  // own and keep it in registers.
+  struct Lookup {
+    const Entry* entries;
+    std::uint64_t mask;
+    // The entry of the code at the start of `window` (the next stream bits,
+    // bit 0 first; zero past the end).
+    const Entry& at(std::uint64_t window) const { return entries[window & mask]; }
+  };
+
+  explicit HuffmanDecoder(HuffmanTable table, ExtraBits extraBits = {});
 
   const HuffmanTable& table() const { return table_; }
+  Lookup lookup() const { return {lookup_.data(), (std::uint64_t(1) << lookupBits_) - 1}; }
+
+  // For a reader going from block to block: takeTable hands the table's
+  // storage out, to be read into and given back to assign, which rebuilds
+  // the lookup in the storage it has. In between, the decoder has no leaves.
+  HuffmanTable takeTable();
+  void assign(HuffmanTable table);
 
   // Reads one code word and returns its leaf's symbol. A one-leaf table
   // reads no bits; a table without leaves throws.
@@ -59,24 +94,13 @@ class HuffmanDecoder {
     return entry.target;
   }
 
-  // For loops that read the reader's window() themselves: the code at the
-  // start of `window` (the next stream bits, bit 0 first; zero past the
-  // end) as symbol and length, not yet taken; false when the code is longer
-  // than the lookup, or there are no leaves (decode then deals with it).
-  bool decodeWindow(std::uint32_t window, std::uint32_t& symbol, unsigned& length) const {
-    const Entry entry = lookup_[window & ((std::uint32_t(1) << lookupBits_) - 1)];
-    symbol = entry.target;
-    length = entry.length;
-    return entry.leaf;
-  }
-
  private:
   static constexpr unsigned kMaxLookupBits = 11;
 
-  struct Entry {
-    std::uint32_t target;  // leaf symbol, or the inner node at depth lookupBits_
-    std::uint8_t length;   // bits the entry takes
-    bool leaf;
+  // Depth and low code bits (bit i the branch at depth i, for i < 32).
+  struct Code {
+    std::uint32_t depth;
+    std::uint32_t bits;
   };
 
   [[gnu::always_inline]] std::uint32_t decodeLong(BitReader& in, Entry entry) const {
@@ -91,9 +115,15 @@ class HuffmanDecoder {
     }
   }
 
+  void buildLookup();
+
   HuffmanTable table_;
+  ExtraBits extraBits_;
   unsigned lookupBits_ = 0;
-  std::vector<Entry> lookup_;  // 2^lookupBits_ entries
+  std::vector<Entry> lookup_;  // at least 2^lookupBits_ entries
+  // Kept for the next table.
+  std::vector<Code> innerCodes_, leafCodes_;
+  std::vector<std::uint32_t> leavesByDepth_;
 };
 
 }  // namespace zefdb

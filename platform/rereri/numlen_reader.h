@@ -47,35 +47,68 @@ std::vector<std::optional<std::int64_t>> decodeNumlenColumn(std::span<const std:
 // its header at the reader's position, decodeNext then one value at a time.
 class NumlenDecoder {
  public:
-  NumlenDecoder(BitReader& in, NumlenStreamOptions options) : NumlenDecoder(readHeader(in, options), options) {}
+  NumlenDecoder(BitReader& in, NumlenStreamOptions options);
+
+  // Reads another coder header at the reader's position in place of this
+  // one's, keeping the tables' storage: for a reader going from block to
+  // block. The delta base starts again from 0.
+  void readHeader(BitReader& in);
 
   // The next value in stream order; nullopt for a null (9.x: the null leaf;
   // V2: the header's null value, when the header announces nulls).
   std::optional<std::int64_t> decodeNext(BitReader& in);
   // Appends `count` values to `out`.
   void decodeValues(BitReader& in, std::size_t count, std::vector<std::optional<std::int64_t>>& out);
+  // The next values.size() values into the caller's arrays: each value
+  // sign-extended, a null as 0 with its flag set.
+  // REQUIRES: nulls.size() == values.size().
+  void decodeInto(BitReader& in, std::span<std::int64_t> values, std::span<std::uint8_t> nulls);
 
  private:
-  struct Header {
-    bool offsetMode = false;
-    std::uint64_t mean = 0;
-    std::optional<std::uint64_t> nullValue;  // V2
-    HuffmanTable table;                      // the 9.x null leaf holds kNullSymbol
+  // Two values' codes at once, for tables of short codes. A second value
+  // is there when its code has bits, as every code of a pair table has.
+  struct alignas(8) PairEntry {
+    std::uint8_t cls[2];     // value classes or the null leaf's symbol
+    std::uint8_t length[2];  // code bits
+    // Code and remaining bits; the first HuffmanDecoder::kLongCode for a
+    // code the loops leave.
+    std::uint8_t total[2];
   };
-  static Header readHeader(BitReader& in, NumlenStreamOptions options);
-  NumlenDecoder(Header header, NumlenStreamOptions options);
+  static constexpr unsigned kPairLookupBits = 4;
 
+  void buildPairs();
   template <typename U>
-  void decodeInto(BitReader& in, std::optional<std::int64_t>* values, std::size_t count);
-  template <typename U, bool offsetMode>
-  void decodeLoop(BitReader& in, std::optional<std::int64_t>* values, std::size_t count);
+  std::optional<std::int64_t> nextChecked(BitReader& in);
+  template <typename U, bool offsetMode, bool nullValue>
+  void decodeLoop(BitReader& in, std::int64_t* values, std::uint8_t* nulls, std::size_t count);
 
   NumlenStreamOptions options_;
   bool offsetMode_ = false;
   std::uint64_t mean_ = 0;
   std::uint64_t previous_ = 0;
   std::optional<std::uint64_t> nullValue_;  // V2
+  // The 9.x null leaf holds kNullSymbol; a value code's Entry::total
+  // counts its remaining bits.
   HuffmanDecoder huffman_;
+  unsigned pairBits_ = 0;  // 0: no pairs
+  std::vector<PairEntry> pairs_;  // at least 2^pairBits_ entries
+};
+
+// Decodes NUMLEN32 or NUMLEN64 column streams one after another (the blocks
+// of a column) into the caller's arrays, keeping the coder's storage from
+// one stream to the next.
+class NumlenColumnDecoder {
+ public:
+  explicit NumlenColumnDecoder(NumlenStreamOptions options) : options_(options) {}
+
+  // Decodes `stream`, a column of values.size() values, checked as
+  // decodeNumlenColumn checks it; values and nulls as
+  // NumlenDecoder::decodeInto gives them.
+  void decode(std::span<const std::uint8_t> stream, std::span<std::int64_t> values, std::span<std::uint8_t> nulls);
+
+ private:
+  NumlenStreamOptions options_;
+  std::optional<NumlenDecoder> coder_;  // from the first stream on
 };
 
 }  // namespace zefdb

@@ -108,6 +108,32 @@ TEST(BitReaderFields, MatchBitByBitReading) {
   }
 }
 
+// As the decoding loops hand back the position they reached on their own,
+// from any state of the buffer.
+TEST(BitReaderPosition, ReadsGoOnFromTheSetPosition) {
+  const unsigned seed = 2304;
+  std::mt19937 random(seed);
+  Bytes bytes(21);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  auto bitsAt = [&](std::size_t pos, unsigned n) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < n; ++i) v |= std::uint64_t(bytes[(pos + i) / 8] >> ((pos + i) % 8) & 1) << i;
+    return v;
+  };
+  for (unsigned before : {0u, 3u, 61u}) {
+    for (std::size_t to = 0; to <= bytes.size() * 8; ++to) {
+      BitReader in(bytes, "test stream");
+      in.getBits64(before);
+      in.setBitPosition(to);
+      ASSERT_EQ(in.bitPosition(), to);
+      ASSERT_EQ(in.bitsLeft(), bytes.size() * 8 - to);
+      const auto n = static_cast<unsigned>(std::min<std::size_t>(64, bytes.size() * 8 - to));
+      ASSERT_EQ(in.getBits64(n), bitsAt(to, n))
+          << "failing seed: " << seed << ", after " << before << " bits, to bit " << to;
+    }
+  }
+}
+
 TEST(BitReaderPeek, BitsPastTheEndReadAsZeroButCannotBeTaken) {
   const Bytes bytes = hexBytes("FF");
   BitReader in(bytes, "test stream");

@@ -141,6 +141,59 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
   }
 }
 
+// A decoder going from table to table keeps its storage: each table decodes
+// its codes whatever the one before, a larger or a smaller lookup, left.
+TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
+  auto balanced = [](std::uint32_t u) {
+    BitPacker table;
+    table.varUint5(u).varUint5(16);
+    for (std::uint32_t node = 0; node + 1 < u; ++node) table.bit(2 * node + 1 >= u - 1).bit(2 * node + 2 >= u - 1);
+    for (std::uint32_t leaf = 0; leaf < u; ++leaf) table.bits(1000 + leaf, 16);
+    return table;
+  };
+  struct Step {
+    std::uint32_t u;
+    unsigned depth;
+  };
+  HuffmanDecoder decoder(HuffmanTable{});
+  for (Step step : {Step{4096, 12}, Step{4, 2}, Step{1, 0}, Step{256, 8}, Step{2, 1}, Step{4096, 12}}) {
+    SCOPED_TRACE(step.u);
+    const BitPacker table = balanced(step.u);
+    BitReader tableIn(table.bytes(), "test table");
+    HuffmanTable storage = decoder.takeTable();
+    EXPECT_TRUE(decoder.table().symbols.empty());
+    readHuffmanTable(tableIn, ShapeForm::flags, storage);
+    decoder.assign(std::move(storage));
+    BitPacker codes;
+    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf)
+      for (unsigned d = step.depth; d-- > 0;) codes.bit((leaf >> d) & 1);
+    BitReader in(codes.bytes(), "test stream");
+    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf) ASSERT_EQ(decoder.decode(in), 1000 + leaf);
+    EXPECT_EQ(in.bitPosition(), codes.bitCount());
+  }
+}
+
+// The lookup tells each code's length and, with the bits that follow it,
+// its total: symbol s of the four-symbol tree is followed by s bits.
+TEST(HuffmanDecoder, LookupEntriesCountTheExtraBits) {
+  const Bytes tableBytes = hexBytes("84 50 6F 00");
+  BitReader tableIn(tableBytes, "test table");
+  const std::uint8_t extra[] = {0, 1, 2, 3};
+  const HuffmanDecoder decoder(readHuffmanTable(tableIn, ShapeForm::flags), extra);
+  struct Code {
+    std::uint32_t bits;  // first bit lowest
+    std::uint32_t symbol;
+    unsigned length;
+  };
+  for (Code code : {Code{0b0, 3, 1}, Code{0b01, 2, 2}, Code{0b011, 1, 3}, Code{0b111, 0, 3}}) {
+    const HuffmanDecoder::Entry& entry = decoder.lookup().at(code.bits);
+    EXPECT_TRUE(entry.leaf);
+    EXPECT_EQ(entry.target, code.symbol);
+    EXPECT_EQ(entry.length, code.length);
+    EXPECT_EQ(entry.total, code.length + code.symbol);
+  }
+}
+
 struct FaultCase {
   const char* name;
   BitPacker stream;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 
 #include "platform/rereri/tests/stream_builder.h"
@@ -96,6 +98,40 @@ Bytes numlenStream(const Column& c) {
   }
   if (v9x) return test::block9x(header.align().bytes(), values.align().bytes());
   return header.append(values).align().bytes();
+}
+
+// The stream items of a column of values: nullopt is a null, the 9.x null
+// leaf (placed last) or, in V2, `nullValue` coded as a value. The classes
+// are listed by how often they occur, the most frequent with the shortest
+// code, as the writer's Huffman tree would have them.
+Column columnOf(NumlenStreamOptions options, bool offset, std::uint64_t mean, const Values& values,
+                std::optional<std::uint64_t> nullValue = std::nullopt) {
+  const unsigned width = widthOf(options);
+  const bool v9x = options.layout == Layout::v9x;
+  Column c{options, offset, mean, v9x ? std::nullopt : nullValue, {}, {}};
+  std::map<std::uint32_t, std::size_t> uses;
+  std::uint64_t previous = 0;
+  bool nulls = false;
+  for (const auto& v : values) {
+    if (!v && v9x) {
+      c.items.push_back(null);
+      nulls = true;
+      continue;
+    }
+    const std::uint64_t value = v ? std::uint64_t(*v) : *nullValue;
+    const std::uint64_t d = value - (offset ? mean : previous);
+    previous = value;
+    c.items.push_back(d);
+    ++uses[lengthClass(d, width).cls];
+  }
+  for (const auto& [cls, n] : uses) c.classes.push_back(cls);
+  std::stable_sort(c.classes.begin(), c.classes.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+  if (nulls) {
+    c.nulls = c.classes.size();
+    c.classes.push_back(width == 32 ? 127 : 255);
+  }
+  return c;
 }
 
 std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
@@ -225,23 +261,7 @@ TEST(NumlenClasses, EveryBitWidthInBothModesAndLayouts) {
       SCOPED_TRACE(std::to_string(width) + (v9x ? "-bit 9.x, " : "-bit V2, ") +
                    (mode.offset ? "offset " + std::to_string(std::int64_t(mode.mean)) : "delta"));
       const bool offset = mode.offset;
-      Column c{options, offset, mode.mean, null, {}, {}};
-      std::uint64_t previous = 0;
-      for (const auto& v : column) {
-        if (!v) {
-          c.items.push_back(null);
-          continue;
-        }
-        const std::uint64_t d = std::uint64_t(*v) - (offset ? c.mean : previous);
-        previous = std::uint64_t(*v);
-        c.items.push_back(d);
-        const std::uint32_t cls = lengthClass(d, width).cls;
-        if (std::find(c.classes.begin(), c.classes.end(), cls) == c.classes.end()) c.classes.push_back(cls);
-      }
-      if (v9x) {
-        c.nulls = c.classes.size();
-        c.classes.push_back(width == 32 ? 127 : 255);
-      }
+      const Column c = columnOf(options, offset, mode.mean, column);
       // From mean 0 the column's differences take every value class.
       if (offset && mode.mean == 0) {
         EXPECT_EQ(c.classes.size(), 4 * (width - 1) + (v9x ? 1 : 0));
@@ -309,6 +329,138 @@ TEST(NumlenDecoder, EmbeddedCoderReadsValueByValue) {
   decoder.decodeValues(in, 2, rest);
   EXPECT_EQ(rest, (Values{7, 7}));
   EXPECT_EQ(in.bitPosition(), 52u);
+}
+
+// Long columns of the table shapes the decoding loops take apart: short
+// codes (two values a lookup), codes past the lookup, values of many
+// remaining bits, codes of no bits, nulls of both layouts.
+struct LongColumn {
+  const char* name;
+  NumlenStreamOptions options;
+  bool offset;
+  std::uint64_t mean;
+  Values values;
+  std::optional<std::uint64_t> nullValue = std::nullopt;  // V2
+};
+
+std::vector<LongColumn> longColumns(std::size_t rows) {
+  const unsigned seed = 1000;
+  std::mt19937_64 random(seed);
+  auto column = [&](auto value) {
+    Values values;
+    for (std::size_t i = 0; i < rows; ++i) values.push_back(value(i));
+    return values;
+  };
+  auto bits = [&](unsigned n) { return n == 0 ? 0 : random() >> (64 - n); };
+  auto any32 = [&](std::size_t) -> std::optional<std::int64_t> {
+    return std::int32_t(std::uint32_t(bits(static_cast<unsigned>(random() % 33))));
+  };
+  auto any64 = [&](std::size_t) -> std::optional<std::int64_t> {
+    if (random() % 8 == 0) return null;
+    return std::int64_t(bits(static_cast<unsigned>(random() % 65)));
+  };
+  std::int64_t walk = 0;
+  std::uint64_t jumps = 0;  // wraps
+  auto smallSteps = [&](std::size_t) -> std::optional<std::int64_t> {
+    if (random() % 10 == 0) return null;
+    return walk += std::int64_t(random() % 3) - 1;
+  };
+  return {
+      {"row numbers from 5000: a jump, then steps of 1", k32v9x, false, 0,
+       column([](std::size_t i) { return std::int64_t(5000 + i); })},
+      {"steps of -1, 0 and 1 between nulls", k32v9x, false, 0, column(smallSteps)},
+      {"32-bit values of every width around a mean", k32v9x, true, 0x5A5A5A5A, column(any32)},
+      {"64-bit values of every width, nulls", k64v9x, true, 0, column(any64)},
+      {"64-bit steps of -1, 0 and 1, jumps of 2^50 and -2^61", k64v9x, false, 0,
+       column([&](std::size_t) -> std::optional<std::int64_t> {
+         const unsigned r = random() % 16;
+         jumps += r == 0 ? std::uint64_t(1) << 50 : r == 1 ? -(std::uint64_t(1) << 61) : r < 6 ? 0 : r < 9 ? -1 : 1;
+         return std::int64_t(jumps);
+       })},
+      {"one value throughout: codes of no bits", k64v9x, true, 77, column([](std::size_t) { return 77; })},
+      {"all null", k32v9x, false, 0, column([](std::size_t) { return null; })},
+      {"one class of four remaining bits", k32v9x, true, 100,
+       column([&](std::size_t) { return std::int64_t(100 + 2 * (16 + random() % 16)); })},
+      {"V2, delta: the null value codes the nulls", k32v2, false, 0,
+       column([&](std::size_t i) -> std::optional<std::int64_t> {
+         return i % 5 == 0 ? null : std::optional<std::int64_t>(std::int64_t(random() % 1000));
+       }),
+       0x7FFFFFFF},
+      {"V2, 64-bit values of every width", k64v2, true, 12345,
+       column([&](std::size_t) { return std::int64_t(bits(static_cast<unsigned>(random() % 65))); })},
+  };
+}
+
+NumlenColumnDecoder& decoderFor(NumlenStreamOptions options) {
+  static NumlenColumnDecoder decoders[] = {NumlenColumnDecoder(k32v9x), NumlenColumnDecoder(k64v9x),
+                                           NumlenColumnDecoder(k32v2), NumlenColumnDecoder(k64v2)};
+  return decoders[(options.width == NumlenWidth::bits64) + 2 * (options.layout == Layout::v2)];
+}
+
+// The caller's arrays: a null as 0 with its flag set.
+Values decodeIntoArrays(NumlenColumnDecoder& decoder, const Bytes& stream, std::size_t rows) {
+  std::vector<std::int64_t> values(rows, -7);
+  std::vector<std::uint8_t> nulls(rows, 7);
+  decoder.decode(stream, values, nulls);
+  Values out;
+  for (std::size_t i = 0; i < rows; ++i) {
+    EXPECT_TRUE(nulls[i] == 0 || (nulls[i] == 1 && values[i] == 0)) << "row " << i;
+    out.push_back(nulls[i] ? std::nullopt : std::optional<std::int64_t>(values[i]));
+  }
+  return out;
+}
+
+// The embedded coder's value-by-value reads, which take none of the loops.
+Values decodeValueByValue(const Bytes& stream, std::size_t rows, NumlenStreamOptions options) {
+  BitReader in(stream, "test stream");
+  if (options.layout == Layout::v9x) readBlockHeader(in);
+  NumlenDecoder decoder(in, options);
+  if (options.layout == Layout::v9x) in.alignToByte();
+  Values out;
+  for (std::size_t i = 0; i < rows; ++i) out.push_back(decoder.decodeNext(in));
+  return out;
+}
+
+// Each column decoder goes through every shape twice, so that each table is
+// built in storage a larger or smaller one left.
+TEST(NumlenColumnDecoder, LongColumnsDecodeAlikeByEveryEntryPoint) {
+  const std::vector<LongColumn> columns = longColumns(3000);
+  for (int round = 0; round < 2; ++round) {
+    for (const LongColumn& c : columns) {
+      SCOPED_TRACE(c.name);
+      const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
+      const std::size_t rows = c.values.size();
+      EXPECT_EQ(decodeNumlenColumn(stream, rows, c.options), c.values);
+      EXPECT_EQ(decodeIntoArrays(decoderFor(c.options), stream, rows), c.values);
+      EXPECT_EQ(decodeValueByValue(stream, rows, c.options), c.values);
+    }
+  }
+}
+
+// Every cut and a sample of bit flips: the decoder fails cleanly or decodes
+// some values, and then decodes the whole stream right.
+TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
+  const unsigned seed = 4242;
+  std::mt19937 random(seed);
+  for (const LongColumn& c : longColumns(300)) {
+    SCOPED_TRACE(c.name);
+    const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
+    const std::size_t rows = c.values.size();
+    NumlenColumnDecoder& decoder = decoderFor(c.options);
+    for (std::size_t n = 0; n < stream.size(); ++n) {
+      const Bytes prefix(stream.begin(), stream.begin() + n);
+      EXPECT_THROW(decodeIntoArrays(decoder, prefix, rows), CorruptStream) << "prefix of " << n;
+    }
+    for (int flip = 0; flip < 300; ++flip) {
+      Bytes flipped = stream;
+      flipped[random() % flipped.size()] ^= std::uint8_t(1 << random() % 8);
+      try {
+        decodeIntoArrays(decoder, flipped, rows);
+      } catch (const CorruptStream&) {
+      }
+    }
+    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing seed: " << seed;
+  }
 }
 
 }  // namespace
