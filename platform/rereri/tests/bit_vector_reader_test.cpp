@@ -28,12 +28,7 @@ Bits decodeVector(const Bytes& bytes, std::size_t nBits, std::size_t* bitsRead =
 }
 
 std::string failureText(const Bytes& bytes, std::size_t nBits) {
-  try {
-    decodeVector(bytes, nBits);
-  } catch (const CorruptStream& e) {
-    return e.what();
-  }
-  return "no fault";
+  return test::faultText([&] { decodeVector(bytes, nBits); });
 }
 
 Bits runsOf(bool first, std::initializer_list<std::size_t> lengths) {

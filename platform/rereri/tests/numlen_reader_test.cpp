@@ -135,12 +135,7 @@ Column columnOf(NumlenStreamOptions options, bool offset, std::uint64_t mean, co
 }
 
 std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
-  try {
-    decodeNumlenColumn(bytes, count, options);
-  } catch (const CorruptStream& e) {
-    return e.what();
-  }
-  return "no fault";
+  return test::faultText([&] { decodeNumlenColumn(bytes, count, options); });
 }
 
 struct Golden {

@@ -19,6 +19,10 @@ using test::Bytes;
 using test::hexBytes;
 
 constexpr int kIterations = 100000;
+constexpr NumlenStreamOptions kEveryWidthAndLayout[] = {{NumlenWidth::bits32, Layout::v9x},
+                                                        {NumlenWidth::bits64, Layout::v9x},
+                                                        {NumlenWidth::bits32, Layout::v2},
+                                                        {NumlenWidth::bits64, Layout::v2}};
 
 Bytes mutated(std::mt19937& random, const std::vector<Bytes>& valid) {
   Bytes bytes = valid[random() % valid.size()];
@@ -41,108 +45,77 @@ Bytes randomBytes(std::mt19937& random) {
   return bytes;
 }
 
-TEST(ReaderFuzz, NumlenColumnsDecodeOrThrow) {
-  const unsigned seed = 2304;
+// Feeds decode kIterations inputs, random bytes and mutated valid streams
+// in turn; it may throw CorruptStream and nothing else.
+template <typename Decode>
+void fuzz(unsigned seed, const std::vector<Bytes>& valid, Decode&& decode) {
   std::mt19937 random(seed);
+  for (int i = 0; i < kIterations; ++i) {
+    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+    try {
+      decode(bytes, random);
+    } catch (const CorruptStream&) {
+    } catch (const std::exception& e) {
+      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(ReaderFuzz, NumlenColumnsDecodeOrThrow) {
   const std::vector<Bytes> valid = {
       hexBytes("07 00 00 00 02 04 01"), hexBytes("FE FF FF FF FF F0 FF FF FF FF 07 83 00"),
       hexBytes("41 00 00 00 3C 04 01"), hexBytes("3C 0C 02"), hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02")};
-  const NumlenStreamOptions options[] = {{NumlenWidth::bits32, Layout::v9x},
-                                         {NumlenWidth::bits64, Layout::v9x},
-                                         {NumlenWidth::bits32, Layout::v2},
-                                         {NumlenWidth::bits64, Layout::v2}};
-  for (int i = 0; i < kIterations; ++i) {
-    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+  fuzz(2304, valid, [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 64;
-    try {
-      ASSERT_EQ(decodeNumlenColumn(bytes, count, options[random() % 4]).size(), count);
-    } catch (const CorruptStream&) {
-    } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
-    }
-  }
+    ASSERT_EQ(decodeNumlenColumn(bytes, count, kEveryWidthAndLayout[random() % 4]).size(), count);
+  });
 }
 
 TEST(ReaderFuzz, HuffmanTablesReadAndDecodeOrThrow) {
-  const unsigned seed = 1997;
-  std::mt19937 random(seed);
   const std::vector<Bytes> valid = {hexBytes("84 50 6F 00 FF 00"), hexBytes("84 B0 50 F5 06 FF 00"),
                                     hexBytes("10 82 54 00 02")};
-  for (int i = 0; i < kIterations; ++i) {
-    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+  fuzz(1997, valid, [&](const Bytes& bytes, std::mt19937& random) {
     BitReader in(bytes, "fuzzed table");
-    try {
-      const unsigned form = random() % 3;
-      HuffmanDecoder decoder(form == 2   ? readHuffmanTableVarSymbols(in)
-                             : form == 1 ? readHuffmanTable(in, ShapeForm::index)
-                                         : readHuffmanTable(in, ShapeForm::flags));
-      const auto& symbols = decoder.table().symbols;
-      for (int code = 0; code < 50; ++code)
-        ASSERT_NE(std::find(symbols.begin(), symbols.end(), decoder.decode(in)), symbols.end());
-    } catch (const CorruptStream&) {
-    } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
-    }
-  }
+    const unsigned form = random() % 3;
+    HuffmanDecoder decoder(form == 2   ? readHuffmanTableVarSymbols(in)
+                           : form == 1 ? readHuffmanTable(in, ShapeForm::index)
+                                       : readHuffmanTable(in, ShapeForm::flags));
+    const auto& symbols = decoder.table().symbols;
+    for (int code = 0; code < 50; ++code)
+      ASSERT_NE(std::find(symbols.begin(), symbols.end(), decoder.decode(in)), symbols.end());
+  });
 }
 
 TEST(ReaderFuzz, BitVectorsDecodeOrThrow) {
-  const unsigned seed = 2107;
-  std::mt19937 random(seed);
   // The number-length, Huffman and raw forms; runs 2 1 2 1 from two leaves.
   const std::vector<Bytes> valid = {hexBytes("E3 F9 09 02"), hexBytes("2B 20 50 CE 07"), hexBytes("AA 00"),
                                     hexBytes("27 40 08 B6 00")};
-  for (int i = 0; i < kIterations; ++i) {
-    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+  fuzz(2107, valid, [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t nBits = random() % 2 ? random() % 64 : random() % 2000;
     BitReader in(bytes, "fuzzed bit vector");
-    try {
-      BitVectorDecoder decoder(in);
-      ASSERT_EQ(decoder.decodeData(in, nBits).size(), nBits);
-    } catch (const CorruptStream&) {
-    } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
-    }
-  }
+    BitVectorDecoder decoder(in);
+    ASSERT_EQ(decoder.decodeData(in, nBits).size(), nBits);
+  });
 }
 
 TEST(ReaderFuzz, RlenumlenColumnsDecodeOrThrow) {
-  const unsigned seed = 2160;
-  std::mt19937 random(seed);
   const std::vector<Bytes> valid = {hexBytes("23 01 01 00 04 08 C1 42 10 04 01"),
                                     hexBytes("04 10 82 54 00 02 18 04 03"),
                                     hexBytes("9C 00 00 00 14 04 01 01 82 00")};
-  const NumlenStreamOptions options[] = {{NumlenWidth::bits32, Layout::v9x},
-                                         {NumlenWidth::bits64, Layout::v9x},
-                                         {NumlenWidth::bits32, Layout::v2},
-                                         {NumlenWidth::bits64, Layout::v2}};
-  for (int i = 0; i < kIterations; ++i) {
-    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+  fuzz(2160, valid, [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 64;
-    try {
-      ASSERT_EQ(decodeRlenumlenColumn(bytes, count, options[random() % 4]).size(), count);
-    } catch (const CorruptStream&) {
-    } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
-    }
-  }
+    ASSERT_EQ(decodeRlenumlenColumn(bytes, count, kEveryWidthAndLayout[random() % 4]).size(), count);
+  });
 }
 
 TEST(ReaderFuzz, ZipsColumnsDecodeOrThrow) {
-  const unsigned seed = 2161;
-  std::mt19937 random(seed);
   const std::vector<Bytes> valid = {hexBytes("A3 00 00 00 14 04 01 08 82"), hexBytes("14 08 02 01 00 82 40 10 00"),
                                     hexBytes("94 00 00 00 0C 04 01 01 82 00")};
-  for (int i = 0; i < kIterations; ++i) {
-    const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
+  fuzz(2161, valid, [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t rows = random() % 32;
-    try {
-      ASSERT_EQ(decodeZipsColumn(bytes, rows, random() % 2 ? Layout::v9x : Layout::v2).size(), rows);
-    } catch (const CorruptStream&) {
-    } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
-    }
-  }
+    ASSERT_EQ(decodeZipsColumn(bytes, rows, random() % 2 ? Layout::v9x : Layout::v2).size(), rows);
+  });
 }
 
 }  // namespace

@@ -29,12 +29,7 @@ constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint32_t kU32 = 0xFFFFFFFF;
 
 std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
-  try {
-    decodeRlenumlenColumn(bytes, count, options);
-  } catch (const CorruptStream& e) {
-    return e.what();
-  }
-  return "no fault";
+  return test::faultText([&] { decodeRlenumlenColumn(bytes, count, options); });
 }
 
 struct Golden {

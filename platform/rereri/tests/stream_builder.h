@@ -5,12 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/rereri/stream_reader_errors.h"
 
 namespace zefdb::test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The text of the CorruptStream that decode throws, or "no fault".
+template <typename Decode>
+std::string faultText(Decode&& decode) {
+  try {
+    decode();
+  } catch (const CorruptStream& e) {
+    return e.what();
+  }
+  return "no fault";
+}
 
 class BitPacker {
  public:

@@ -20,12 +20,7 @@ using Pairs = std::vector<ZipsPair>;
 constexpr auto null = std::nullopt;
 
 std::string failureText(const Bytes& bytes, std::size_t rows, Layout layout) {
-  try {
-    decodeZipsColumn(bytes, rows, layout);
-  } catch (const CorruptStream& e) {
-    return e.what();
-  }
-  return "no fault";
+  return test::faultText([&] { decodeZipsColumn(bytes, rows, layout); });
 }
 
 struct Golden {
