@@ -227,11 +227,11 @@ TEST(NumLen, NullValueMissingFromTheTable) {
 // writeValues hands its bits over a word at a time; coding value by value
 // through encodeValue, as the embedding compressors do, gives the same bits.
 TEST(NumLen, ValueByValueEqualsTheWholeSequence) {
-  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-    std::mt19937_64 rng(seed);
-    const int bits = 1 + static_cast<int>(rng() % 63);
-    std::vector<std::int64_t> wide(1 + rng() % 600);
-    for (auto& v : wide) v = static_cast<std::int64_t>(rng()) >> (64 - bits);
+  for (std::uint64_t trial = 1; trial <= 40; ++trial) {
+    std::mt19937_64 random(trial);
+    const int bits = 1 + static_cast<int>(random() % 63);
+    std::vector<std::int64_t> wide(1 + random() % 600);
+    for (auto& v : wide) v = static_cast<std::int64_t>(random()) >> (64 - bits);
     std::vector<std::int32_t> narrow(wide.begin(), wide.end());
 
     VekNL32compressor coder32;
@@ -245,7 +245,7 @@ TEST(NumLen, ValueByValueEqualsTheWholeSequence) {
     for (std::uint32_t i = 0; i < narrow.size(); ++i) coder32.encodeNext(narrow[i], i);
     whole->finish();
     single->finish();
-    ASSERT_EQ(finishedBytes(*whole), finishedBytes(*single)) << "32-bit, failing seed: " << seed;
+    ASSERT_EQ(finishedBytes(*whole), finishedBytes(*single)) << "32-bit, trial " << trial;
 
     VekNL64compressor coder64;
     whole = newStream(false);
@@ -267,7 +267,7 @@ TEST(NumLen, ValueByValueEqualsTheWholeSequence) {
     }
     whole->finish();
     single->finish();
-    ASSERT_EQ(finishedBytes(*whole), finishedBytes(*single)) << "64-bit, failing seed: " << seed;
+    ASSERT_EQ(finishedBytes(*whole), finishedBytes(*single)) << "64-bit, trial " << trial;
   }
 }
 

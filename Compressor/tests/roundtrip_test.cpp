@@ -97,12 +97,12 @@ TEST(RoundTrip, HuffmanTablesWithTies) {
   expectTableRoundTrip({1, 2, 4, 8}, "worked example");
   expectTableRoundTrip({0, 5, 0}, "one leaf");
   expectTableRoundTrip({3, 3, 3, 3, 3, 3, 3}, "all equal");
-  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-    std::mt19937 rng(seed);
-    std::vector<std::uint32_t> freq(2 + rng() % 300);
+  for (std::uint32_t trial = 1; trial <= 200; ++trial) {
+    std::mt19937 random(trial);
+    std::vector<std::uint32_t> freq(2 + random() % 300);
     // Few distinct counts, so that most leaves tie with others.
-    for (auto& f : freq) f = rng() % 3 == 0 ? 0 : 1 + rng() % (seed % 2 ? 4 : 1000);
-    expectTableRoundTrip(freq, "seed " + std::to_string(seed));
+    for (auto& f : freq) f = random() % 3 == 0 ? 0 : 1 + random() % (trial % 2 ? 4 : 1000);
+    expectTableRoundTrip(freq, "trial " + std::to_string(trial));
   }
 }
 
