@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "Compressor/zeftypes.h"
 #include "core/variant.h"
@@ -52,27 +51,6 @@ class FlaggedArrayIterator {
   std::uint32_t count_;
   const std::uint8_t* flagStart_;
   const std::uint8_t* flagCursor_;
-};
-
-// Values that lie strideBytes apart, as fields of records.
-template <typename T>
-class StridedIterator {
- public:
-  StridedIterator(const T* first, std::uint32_t count, std::uint32_t strideBytes)
-      : start_(reinterpret_cast<const std::uint8_t*>(first)), cursor_(start_), count_(count), stride_(strideBytes) {}
-  std::uint32_t getCount() const { return count_; }
-  void reset() { cursor_ = start_; }
-  bool fetch(T& value) {
-    std::memcpy(&value, cursor_, sizeof(T));
-    cursor_ += stride_;
-    return true;
-  }
-
- private:
-  const std::uint8_t* start_;
-  const std::uint8_t* cursor_;
-  std::uint32_t count_;
-  std::uint32_t stride_;
 };
 
 // A column accessor read through a variant: a value is present only when the

@@ -73,9 +73,6 @@ struct WidthOf<std::int64_t> {
   using Sum = double;
 };
 
-void putVarNumber(VekBitStream* out, std::int32_t v) { out->putVarUint5(static_cast<std::uint32_t>(v)); }
-void putVarNumber(VekBitStream* out, std::int64_t v) { out->putVarUint5x64(static_cast<std::uint64_t>(v)); }
-
 }  // namespace
 
 void throwNullValNotFound(const WCHAR* file, int line) {
@@ -234,35 +231,38 @@ void NumLenCoder<Int>::writeCoderHeader(bool is9x, bool useOffset, const HuffTre
 }
 
 template <typename Int>
+void putAllNullHeader(VekBitStream* out, bool is9x, Int nullValue) {
+  out->putBit(0);
+  out->putBit(1);
+  if (is9x) {
+    out->putVarUint5(0);
+    out->putBit(0);
+    out->putBit(0);
+  } else {
+    putVarNumber(out, nullValue);
+    out->putBit(1);
+    putVarNumber(out, nullValue);
+    out->putBit(0);
+    out->putBit(1);
+  }
+  out->putVarUint5(1);
+  out->putVarUint5(1);
+  out->putBit(0);
+}
+
+template void putAllNullHeader(VekBitStream*, bool, std::int32_t);
+template void putAllNullHeader(VekBitStream*, bool, std::int64_t);
+
+template <typename Int>
 void NumLenCoder<Int>::writeAllNullHeader() {
-  stream->putBit(0);
-  stream->putBit(1);
-  stream->putVarUint5(0);
-  stream->putBit(0);
-  stream->putBit(0);
-  stream->putVarUint5(1);
-  stream->putVarUint5(1);
-  stream->putBit(0);
+  putAllNullHeader(stream, true, nullValue());
 }
 
 template <typename Int>
 void NumLenCoder<Int>::writeAllNullStream(bool is9x, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
-  if (is9x) {
-    writeAllNullHeader();
-    stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
-  } else {
-    stream->putBit(0);
-    stream->putBit(1);
-    putVarNumber(stream, nullValue());
-    stream->putBit(1);
-    putVarNumber(stream, nullValue());
-    stream->putBit(0);
-    stream->putBit(1);
-    stream->putVarUint5(1);
-    stream->putVarUint5(1);
-    stream->putBit(0);
-  }
+  putAllNullHeader(stream, is9x, nullValue());
+  if (is9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
   stream->finish();
 }
 
@@ -397,12 +397,6 @@ void VekNL32compressor::analyseFlagged(const std::int32_t* values, const std::ui
                                        std::uint32_t count) {
   analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), false);
 }
-void VekNL32compressor::analyseStrided(const std::int32_t* first, std::uint32_t count, std::uint32_t strideBytes) {
-  analyseAndChoose(StridedIterator<std::int32_t>(first, count, strideBytes), false);
-}
-void VekNL32compressor::analyseV2(const std::int32_t* values, std::uint32_t count) {
-  analyseAndChoose(ArrayIterator<std::int32_t>(values, count), true);
-}
 void VekNL32compressor::analyseFlaggedV2(const std::int32_t* values, const std::uint8_t* nullFlags,
                                          std::uint32_t count) {
   analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), true);
@@ -431,10 +425,6 @@ void VekNL32compressor::writeAllNull(bool is9x) { writeAllNullStream(is9x, 20); 
 
 void VekNL32compressor::writeValues(const std::int32_t* values, std::uint32_t count) {
   writeSource(ArrayIterator<std::int32_t>(values, count), useOffset);
-}
-void VekNL32compressor::writeFlaggedValues(const std::int32_t* values, const std::uint8_t* nullFlags,
-                                           std::uint32_t count) {
-  writeSource(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), useOffset);
 }
 
 void VekNL32compressor::encodeNext(std::int32_t value, std::uint32_t index) {
@@ -488,13 +478,6 @@ void VekNL64compressor::analyseBoth(Source source, bool v2) {
 void VekNL64compressor::analyse(const std::int64_t* values, std::uint32_t count) {
   analyseBoth(ArrayIterator<std::int64_t>(values, count), false);
 }
-void VekNL64compressor::analyseV2(const std::int64_t* values, std::uint32_t count) {
-  analyseBoth(ArrayIterator<std::int64_t>(values, count), true);
-}
-void VekNL64compressor::analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags,
-                                       std::uint32_t count) {
-  analyseBoth(FlaggedArrayIterator<std::int64_t>(values, nullFlags, count), false);
-}
 
 std::uint32_t VekNL64compressor::getCost(bool is9x) const {
   if (allNull) return 32;
@@ -515,10 +498,6 @@ void VekNL64compressor::writeAllNull(bool is9x) { writeAllNullStream(is9x, 40); 
 
 void VekNL64compressor::writeValues(const std::int64_t* values, std::uint32_t count) {
   if (!allNull) writeSource(ArrayIterator<std::int64_t>(values, count), useOffset());
-}
-void VekNL64compressor::writeFlaggedValues(const std::int64_t* values, const std::uint8_t* nullFlags,
-                                           std::uint32_t count) {
-  if (!allNull) writeSource(FlaggedArrayIterator<std::int64_t>(values, nullFlags, count), useOffset());
 }
 
 // The array of a typed accessor is read without null flags.

@@ -63,6 +63,16 @@ std::int64_t meanOf(double sum, std::uint32_t count);
 // A null value missing from the class table: file and line are the caller's.
 [[noreturn]] void throwNullValNotFound(const WCHAR* file, int line);
 
+// A number of a coder header: a 32-bit value as varUint5 of its u32, a 64-bit
+// value as varUint5x64.
+inline void putVarNumber(VekBitStream* out, std::int32_t v) { out->putVarUint5(static_cast<std::uint32_t>(v)); }
+inline void putVarNumber(VekBitStream* out, std::int64_t v) { out->putVarUint5x64(static_cast<std::uint64_t>(v)); }
+
+// The value coder header of a column without a present value, in either
+// layout (numlen.cpp); only V2 writes nullValue.
+template <typename Int>
+void putAllNullHeader(VekBitStream* out, bool is9x, Int nullValue);
+
 // The leading fields of every compressor that writes length classes, and the
 // one value writer they share.
 struct LengthClassWriter {
@@ -128,8 +138,6 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
 
   void analyse(const std::int32_t* values, std::uint32_t count);
   void analyseFlagged(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
-  void analyseStrided(const std::int32_t* first, std::uint32_t count, std::uint32_t strideBytes);
-  void analyseV2(const std::int32_t* values, std::uint32_t count);
   void analyseFlaggedV2(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
   std::uint32_t getCost(bool is9x) const;
@@ -138,7 +146,6 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
   void writeHeaderVarSymbols();
   void writeAllNull(bool is9x);
   void writeValues(const std::int32_t* values, std::uint32_t count);
-  void writeFlaggedValues(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
   void resetPrevious() { previous = 0; }
   // REQUIRES: value is present and is the analysed value at index.
   void encodeNext(std::int32_t value, std::uint32_t index);
@@ -161,16 +168,11 @@ class VekNL64compressor : public NumLenCoder<std::int64_t> {
   int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
 
   void analyse(const std::int64_t* values, std::uint32_t count);
-  void analyseV2(const std::int64_t* values, std::uint32_t count);
-  // REQUIRES: count >= 1.
-  void analyseValues(const std::int64_t* values, std::uint32_t count) { analyse(values, count); }
-  void analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
   std::uint32_t getCost(bool is9x) const;
   void writeHeader(bool is9x);
   void writeAllNull(bool is9x);
   void writeValues(const std::int64_t* values, std::uint32_t count);
-  void writeFlaggedValues(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
   // Bits of the values in each mode, codes and remaining bits; NUMLEN64 adds
   // the tables before it writes. Delta is written when strictly smaller.

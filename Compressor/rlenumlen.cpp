@@ -164,14 +164,6 @@ void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueC
 // ---------------------------------------------------------------------------
 
 template <typename Int>
-void RleNumLenCoder<Int>::putNumber(Int v) {
-  if constexpr (sizeof(Int) == 4)
-    stream->putVarUint5(static_cast<std::uint32_t>(v));
-  else
-    stream->putVarUint5x64(static_cast<std::uint64_t>(v));
-}
-
-template <typename Int>
 void RleNumLenCoder<Int>::compressRuns(RunSource<Int>& runs, std::uint32_t valueCount, bool is9x,
                                        VekBitStream* out) {
   stream = out;
@@ -219,10 +211,10 @@ void RleNumLenCoder<Int>::writeRunHeader(bool is9x) {
     if (is9x)
       stream->putVarUint5(static_cast<std::uint32_t>(nullPosition));
     else
-      putNumber(nullValue());
+      putVarNumber(stream, nullValue());
   }
   stream->putBit(useOffset());
-  if (useOffset()) putNumber(mean);
+  if (useOffset()) putVarNumber(stream, mean);
   stream->putBit(0);
   if (is9x) {
     tree.writeTable(stream, true);
@@ -261,33 +253,16 @@ template <typename Int>
 void RleNumLenCoder<Int>::writeAllNullRuns(bool is9x, std::uint32_t runLengthBits) {
   stream->allocate(runLengthBits / 8 + (sizeof(Int) == 4 ? 24 : 40));
   runLengthCoder.resetPrevious();
-  auto oneLeafTable = [this] {
-    stream->putVarUint5(1);
-    stream->putVarUint5(1);
-    stream->putBit(0);
-  };
   const std::int32_t length = static_cast<std::int32_t>(runLengths_[0]);
   if (is9x) {
     runLengthCoder.writeHeader(true);
-    stream->putBit(0);
-    stream->putBit(1);
-    stream->putVarUint5(0);
-    stream->putBit(0);
-    stream->putBit(0);
-    oneLeafTable();
+    putAllNullHeader(stream, true, nullValue());
     const std::uint32_t headerSum = stream->alignAndSum();
     runLengthCoder.encodeNext(length, 0);
     stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
   } else {
     runLengthCoder.writeHeaderVarSymbols();
-    stream->putBit(0);
-    stream->putBit(1);
-    putNumber(nullValue());
-    stream->putBit(1);
-    putNumber(nullValue());
-    stream->putBit(0);
-    stream->putBit(1);
-    oneLeafTable();
+    putAllNullHeader(stream, false, nullValue());
     runLengthCoder.encodeNext(length, 0);
   }
   stream->finish();

@@ -104,7 +104,6 @@ class RleNumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
   void writeRunHeader(bool is9x);
   void writeRuns();
   void writeAllNullRuns(bool is9x, std::uint32_t runLengthBits);
-  void putNumber(Int v);
   bool useOffset() const { return !(deltaBits < offsetBits); }
   const HuffTree& chosenTree() const { return useOffset() ? offsetTree : deltaTree; }
   Int nullValue() const { return static_cast<Int>(intNullValue); }

@@ -59,8 +59,6 @@ class CBufferedFileWriter {
   bool makeDirectories();
 
   std::uint64_t getPosition() const { return position_; }
-  const decore::str_t& getTargetName() const { return target_; }
-  const decore::str_t& getTemporaryName() const { return temporary_; }
 
  private:
   void writeToFile(const void* data, std::size_t n);

@@ -1,7 +1,5 @@
 #include "container/mini_block_positions.h"
 
-#include <algorithm>
-
 #include "container/vluint.h"
 
 namespace zefdb_utils {
@@ -24,7 +22,8 @@ void MiniBlockPositions::begin(const decore::str_t& spillName, int physFieldCoun
   clear();
   name_ = spillName;
   fieldCount_ = physFieldCount;
-  records_.reserve(physFieldCount);
+  records_.resize(physFieldCount);
+  held_.assign(physFieldCount, false);
   scratch_.reserve(static_cast<std::size_t>(kBytesPerField) * physFieldCount);
 }
 
@@ -35,25 +34,26 @@ void MiniBlockPositions::clear() {
   fieldCount_ = 0;
   block_ = 0;
   records_.clear();
+  held_.clear();
+  heldCount_ = 0;
   scratch_.clear();
 }
 
 bool MiniBlockPositions::holds(int physIdx) const {
-  return std::any_of(records_.begin(), records_.end(),
-                     [physIdx](const Record& record) { return record.physIdx == physIdx; });
+  return physIdx >= 0 && physIdx < fieldCount_ && held_[physIdx];
 }
 
 void MiniBlockPositions::add(int physIdx, std::uint32_t size, std::uint64_t position) {
-  records_.push_back({physIdx, size, position});
-  if (static_cast<int>(records_.size()) < fieldCount_) return;
+  records_[physIdx] = {size, position};
+  held_[physIdx] = true;
+  if (++heldCount_ < fieldCount_) return;
   spillBlock();
-  records_.clear();
+  held_.assign(fieldCount_, false);
+  heldCount_ = 0;
   ++block_;
 }
 
 void MiniBlockPositions::spillBlock() {
-  std::sort(records_.begin(), records_.end(),
-            [](const Record& a, const Record& b) { return a.physIdx < b.physIdx; });
   scratch_.clear();
   for (const Record& record : records_) {
     appendVluint15(scratch_, record.position);

@@ -33,7 +33,7 @@ class MiniBlockPositions {
   bool holds(int physIdx) const;
   // Records one mini-block of the block being filled. When the block holds
   // one per field, its record goes to the spill file and the next block
-  // begins.
+  // begins. REQUIRES: 0 <= physIdx < physFieldCount and !holds(physIdx).
   void add(int physIdx, std::uint32_t size, std::uint64_t position);
 
   // Closes the spill file and reads it back from the start.
@@ -43,7 +43,6 @@ class MiniBlockPositions {
 
  private:
   struct Record {
-    std::int32_t physIdx;
     std::uint32_t size;
     std::uint64_t position;
   };
@@ -55,7 +54,9 @@ class MiniBlockPositions {
   CCachedFileReader reader_;
   int fieldCount_ = 0;
   int block_ = 0;
-  std::vector<Record> records_;
+  std::vector<Record> records_;  // by physical-field index
+  std::vector<bool> held_;       // by physical-field index
+  int heldCount_ = 0;
   std::vector<std::uint8_t> scratch_;
 };
 

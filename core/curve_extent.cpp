@@ -3,12 +3,12 @@
 // filled. Degenerate input (collinear arc points, a zero axis) gives NaN or
 // infinities, which the caller's folding deals with.
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <utility>
 
 #include "core/curve_extent.h"
 #include "core/shp.h"
+#include "core/shp_layout.h"
 
 namespace decore {
 
@@ -16,17 +16,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double getDouble(const BYTE* parameters, int index) {
-  double value;
-  std::memcpy(&value, parameters + 8 * index, 8);
-  return value;
-}
-
-std::uint32_t getFlags(const BYTE* parameters, int offset) {
-  std::uint32_t value;
-  std::memcpy(&value, parameters + offset, 4);
-  return value;
-}
+// The index-th double of a segment's parameters.
+double parameter(const BYTE* parameters, int index) { return getDouble(parameters + 8 * index); }
 
 void setCircle(bbox_t& box, double cx, double cy, double r) {
   box.xmin = cx - r;
@@ -122,9 +113,9 @@ int directionCode(double dx, double dy) {
 // Circular arc: the center from the start, the stored point and the end;
 // then the axis directions that the arc passes from start to end.
 bool shp_t::arcExtent(const packed_double_t* ends, const BYTE* parameters, bbox_t& box) {
-  double px = getDouble(parameters, 0);
-  double py = getDouble(parameters, 1);
-  std::uint32_t flags = getFlags(parameters, 16);
+  double px = parameter(parameters, 0);
+  double py = parameter(parameters, 1);
+  std::uint32_t flags = getWord(parameters + 16);
   if (flags & kArcNoExtent) return false;
   double sx = ends[0], sy = ends[1], ex = ends[2], ey = ends[3];
   if (sx == ex && sy == ey) {
@@ -179,8 +170,8 @@ bool shp_t::arcExtent(const packed_double_t* ends, const BYTE* parameters, bbox_
 }
 
 bool shp_t::bezierExtent(const packed_double_t* ends, const BYTE* parameters, bbox_t& box) {
-  bool x = bezierAxis(ends[0], getDouble(parameters, 0), getDouble(parameters, 2), ends[2], box.xmin, box.xmax);
-  bool y = bezierAxis(ends[1], getDouble(parameters, 1), getDouble(parameters, 3), ends[3], box.ymin, box.ymax);
+  bool x = bezierAxis(ends[0], parameter(parameters, 0), parameter(parameters, 2), ends[2], box.xmin, box.xmax);
+  bool y = bezierAxis(ends[1], parameter(parameters, 1), parameter(parameters, 3), ends[3], box.ymin, box.ymax);
   if (!x && !y) return false;
   if (!x) box.xmin = box.xmax = ends[0];
   if (!y) box.ymin = box.ymax = ends[1];
@@ -191,12 +182,12 @@ bool shp_t::bezierExtent(const packed_double_t* ends, const BYTE* parameters, bb
 // (scaled) gives its half-width and half-height and the directions of its
 // extreme points, which count when the arc's angles cover them.
 bool shp_t::ellipticArcExtent(const packed_double_t* ends, const BYTE* parameters, bbox_t& box) {
-  double cx = getDouble(parameters, 0);
-  double cy = getDouble(parameters, 1);
-  double rotation = getDouble(parameters, 2);
-  double a = getDouble(parameters, 3);
-  double b = a * getDouble(parameters, 4);
-  std::uint32_t flags = getFlags(parameters, 40);
+  double cx = parameter(parameters, 0);
+  double cy = parameter(parameters, 1);
+  double rotation = parameter(parameters, 2);
+  double a = parameter(parameters, 3);
+  double b = a * parameter(parameters, 4);
+  std::uint32_t flags = getWord(parameters + 40);
   double sx = ends[0], sy = ends[1], ex = ends[2], ey = ends[3];
   if (flags & kEllipseNoExtent) return false;
   if (sx == ex && sy == ey && !(flags & kEllipseComplete)) return false;

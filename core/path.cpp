@@ -26,9 +26,9 @@ int path_t::fileNameStart() const {
 }
 
 str_t path_t::getDirectory(bool withSeparator) const {
-  int separator = std::max(rfind(u'\\'), rfind(u'/'));
-  if (separator >= 0) return left(withSeparator ? separator + 1 : separator);
-  return left(rfind(u':') + 1);
+  int start = fileNameStart();
+  if (!withSeparator && start > 0 && isSeparator((*this)[start - 1])) --start;
+  return left(start);
 }
 
 str_t path_t::getFileName() const { return mid(fileNameStart()); }

@@ -1,7 +1,6 @@
 // Shape buffer: the extent, stored in the record's box and ranges.
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "core/exception.h"
@@ -11,14 +10,6 @@
 namespace decore {
 
 namespace {
-
-double getDouble(const BYTE* at) {
-  double value;
-  std::memcpy(&value, at, 8);
-  return value;
-}
-
-void putDouble(BYTE* at, double value) { std::memcpy(at, &value, 8); }
 
 // A range is two doubles, minimum first.
 struct Range {

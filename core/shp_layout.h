@@ -17,6 +17,14 @@ inline std::uint32_t getWord(const BYTE* at) {
 
 inline void putWord(BYTE* at, std::uint32_t value) { std::memcpy(at, &value, 4); }
 
+inline double getDouble(const BYTE* at) {
+  double value;
+  std::memcpy(&value, at, 8);
+  return value;
+}
+
+inline void putDouble(BYTE* at, double value) { std::memcpy(at, &value, 8); }
+
 // Offsets from the record's start; 0 for a section the type does not have.
 struct shp_layout_t {
   std::uint32_t general = 0;  // 50 to 54, else 0

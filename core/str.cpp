@@ -107,16 +107,6 @@ str_rep_t* share(str_rep_t* rep) {
   return rep;
 }
 
-std::u16string widen(const char* text) {
-  std::u16string wide;
-  if (!text || !*text) return wide;
-  int length = static_cast<int>(std::strlen(text));
-  int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, length, nullptr, 0);
-  wide.resize(size);
-  if (size) MultiByteToWideChar(CP_THREAD_ACP, 0, text, length, wide.data(), size);
-  return wide;
-}
-
 WCHAR widenChar(char c) {
   WCHAR two[2] = {0, 0};
   MultiByteToWideChar(CP_THREAD_ACP, 0, &c, 1, two, 2);
@@ -183,7 +173,7 @@ void str_t::assignNarrow(const char* text) {
     if (rep_) assignUnits(u"", 0);
     return;
   }
-  std::u16string wide = widen(text);
+  std::u16string wide = win::toUtf16(text, CP_THREAD_ACP);
   assignUnits(wide.data(), wide.size());
 }
 
@@ -474,12 +464,10 @@ int str_t::replace(const str_t& oldText, const str_t& newText) {
 str_t& str_t::operator+=(WCHAR c) {
   unsigned size = length();
   reserve(size + 1);
-  std::uint8_t wasShareable = rep_->shareable;
-  WCHAR* text = getBuffer();
-  text[size] = c;
-  text[size + 1] = 0;
-  rep_->shareable = wasShareable;
-  return *this;
+  return editInPlace([&](WCHAR* text) {
+    text[size] = c;
+    text[size + 1] = 0;
+  });
 }
 
 str_t& str_t::operator+=(const char* text) { return *this += str_t(text); }
@@ -492,12 +480,10 @@ str_t& str_t::operator+=(const str_t& text) {
   const unsigned size = length();
   const unsigned tailLength = tail.length();
   reserve(size + tailLength);
-  std::uint8_t wasShareable = rep_->shareable;
-  WCHAR* buffer = getBuffer();
-  std::memcpy(buffer + size, tail.c_str(), tailLength * sizeof(WCHAR));
-  buffer[size + tailLength] = 0;
-  rep_->shareable = wasShareable;
-  return *this;
+  return editInPlace([&](WCHAR* buffer) {
+    std::memcpy(buffer + size, tail.c_str(), tailLength * sizeof(WCHAR));
+    buffer[size + tailLength] = 0;
+  });
 }
 
 str_t operator+(const str_t& a, const str_t& b) {

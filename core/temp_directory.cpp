@@ -41,7 +41,7 @@ decore::str_t TempDirectory::getTempFileName(const decore::str_t& prefix, const 
 
 bool removeDirectoryRecursive(const decore::str_t& directory) {
   WIN32_FIND_DATAW entry;
-  decore::str_t pattern = directory + u"\\" + u"*.*";
+  decore::str_t pattern = directory + u"\\*.*";
   HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return false;
   do {

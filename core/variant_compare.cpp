@@ -96,7 +96,7 @@ KeyOrder decided(bool aFirst) { return aFirst ? KeyOrder::aFirst : KeyOrder::aNo
 
 KeyOrder orderByKey(const gis_variant_t& a, const gis_variant_t& b, bool descending) {
   if (a.TypeIndex() != b.TypeIndex()) return decided(a.TypeIndex() < b.TypeIndex());
-  if (a.typeInfo() == typeid(NullVariantType)) return KeyOrder::aNotFirst;
+  if (a.IsNull()) return KeyOrder::aNotFirst;
   const gis_variant_t& first = descending ? b : a;
   const gis_variant_t& second = descending ? a : b;
   bool firstNaN = holdsNaN(first);

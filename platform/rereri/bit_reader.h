@@ -141,4 +141,24 @@ BlockHeader readBlockHeader(BitReader& in);
 // position against `stored`; `section` names the section in the fault text.
 void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section);
 
+// The frame of a column stream around its coder headers and its values:
+// 9.x opens with the block header, and each section ends with zero bits to
+// a byte and must match its sum; V2 has neither header nor header-section
+// padding. Either way the values end with zero bits to a byte and end the
+// stream. Made at the stream's start, then endHeaders after the coder
+// headers and end after the values.
+class ColumnSections {
+ public:
+  ColumnSections(BitReader& in, Layout layout);
+  void endHeaders();
+  // valueCount names the values in the fault text.
+  void end(std::size_t valueCount);
+
+ private:
+  BitReader& in_;
+  bool v9x_;
+  BlockHeader block_{};
+  std::size_t sectionBegin_ = 0;  // byte of the current section (9.x)
+};
+
 }  // namespace zefdb

@@ -80,31 +80,20 @@ std::int64_t toSigned(U value) {
     return static_cast<std::int64_t>(value);
 }
 
-// The column stream around the coder: block header and section sums (9.x),
-// zero bits to a byte after the values, and nothing after them. The coder
-// is read into `coder`, or made there for the first stream.
+// The column stream around the coder (ColumnSections). The coder is read
+// into `coder`, or made there for the first stream.
 template <typename DecodeValues>
 void readColumn(std::span<const std::uint8_t> stream, std::size_t valueCount, NumlenStreamOptions options,
                 std::optional<NumlenDecoder>& coder, DecodeValues decodeValues) {
   BitReader in(stream, options.width == NumlenWidth::bits32 ? "NUMLEN32 column" : "NUMLEN64 column");
-  const bool v9x = options.layout == Layout::v9x;
-  BlockHeader block{};
-  if (v9x) block = readBlockHeader(in);
-  const std::size_t headerBegin = in.bytePosition();
+  ColumnSections sections(in, options.layout);
   if (coder)
     coder->readHeader(in);
   else
     coder.emplace(in, options);
-  if (v9x) {
-    in.alignToByte();
-    checkSectionSum(in, headerBegin, block.headerSum, "header section");
-  }
-  const std::size_t valuesBegin = v9x ? in.bytePosition() : 0;
+  sections.endHeaders();
   decodeValues(*coder, in);
-  in.alignToByte();
-  if (v9x) checkSectionSum(in, valuesBegin, block.valueSum, "value section");
-  if (in.bytesLeft() != 0)
-    stream_fault::trailingBytes(in.streamName(), valueCount, in.bytePosition(), stream.size());
+  sections.end(valueCount);
 }
 
 }  // namespace

@@ -7,17 +7,10 @@ namespace zefdb {
 // run may claim up to 2^32 values; it is counted in 64 bits against what is
 // left, never wrapped.
 std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStreamOptions options) {
-  const bool v9x = options.layout == Layout::v9x;
-  BlockHeader block{};
-  if (v9x) block = readBlockHeader(in);
-  const std::size_t headerBegin = v9x ? in.bytePosition() : 0;
+  ColumnSections sections(in, options.layout);
   NumlenDecoder lengths(in, {NumlenWidth::bits32, options.layout});
   NumlenDecoder values(in, options);
-  if (v9x) {
-    in.alignToByte();
-    checkSectionSum(in, headerBegin, block.headerSum, "header section");
-  }
-  const std::size_t runsBegin = v9x ? in.bytePosition() : 0;
+  sections.endHeaders();
 
   std::vector<RleRun> runs;
   for (std::size_t left = valueCount; left > 0;) {
@@ -30,10 +23,7 @@ std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStr
     runs.push_back({value, length});
     left -= length;
   }
-  in.alignToByte();
-  if (v9x) checkSectionSum(in, runsBegin, block.valueSum, "value section");
-  if (in.bytesLeft() != 0)
-    stream_fault::trailingBytes(in.streamName(), valueCount, in.bytePosition(), in.bytes().size());
+  sections.end(valueCount);
   return runs;
 }
 

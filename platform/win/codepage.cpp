@@ -141,3 +141,26 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
   }
   return result;
 }
+
+namespace win {
+
+std::u16string toUtf16(std::string_view text, UINT codePage) {
+  std::u16string wide;
+  if (text.empty()) return wide;
+  const int length = static_cast<int>(text.size());
+  wide.resize(MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0));
+  MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string fromUtf16(std::u16string_view text, UINT codePage) {
+  std::string narrow;
+  if (text.empty()) return narrow;
+  const int length = static_cast<int>(text.size());
+  narrow.resize(WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr));
+  WideCharToMultiByte(codePage, 0, text.data(), length, narrow.data(), static_cast<int>(narrow.size()), nullptr,
+                      nullptr);
+  return narrow;
+}
+
+}  // namespace win

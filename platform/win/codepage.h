@@ -5,6 +5,9 @@
 // terminator; an output size of 0 asks for the size only.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/win/types.h"
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
@@ -13,3 +16,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceLength,
                         char* target, int targetLength, const char* defaultChar,
                         BOOL* usedDefaultChar);
+
+namespace win {
+// A whole text through the calls above; empty text converts to empty text.
+std::u16string toUtf16(std::string_view text, UINT codePage = CP_UTF8);
+std::string fromUtf16(std::u16string_view text, UINT codePage = CP_UTF8);
+}  // namespace win

@@ -21,10 +21,7 @@ Channel& channel() {
 void writeToStandardError(const std::u16string& text) {
   const char* wanted = std::getenv("GPZEF_DEBUG_OUTPUT");
   if (!wanted || std::strcmp(wanted, "1") != 0 || text.empty()) return;
-  int units = static_cast<int>(text.size());
-  std::string narrow(WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), units, narrow.data(), static_cast<int>(narrow.size()), nullptr,
-                      nullptr);
+  std::string narrow = win::fromUtf16(text);
   std::fwrite(narrow.data(), 1, narrow.size(), stderr);
 }
 }  // namespace

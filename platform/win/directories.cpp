@@ -20,14 +20,9 @@ struct Listing {
 
 // Empty when the name has bytes that are not UTF-8 or does not fit.
 std::u16string wideName(const std::string& name) {
-  int units = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  if (units <= 0 || static_cast<std::size_t>(units) >= MAX_PATH) return {};
-  std::u16string wide(units, u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), units);
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  std::string back(bytes, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, back.data(), bytes, nullptr, nullptr);
-  return back == name ? wide : std::u16string();
+  std::u16string wide = win::toUtf16(name);
+  if (wide.empty() || wide.size() >= MAX_PATH) return {};
+  return win::fromUtf16(wide) == name ? wide : std::u16string();
 }
 
 bool nameable(const std::string& name) { return name.find('\\') == std::string::npos && !wideName(name).empty(); }

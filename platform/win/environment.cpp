@@ -10,10 +10,7 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int nameBytes = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  std::string narrowName(nameBytes, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, name, -1, narrowName.data(), nameBytes, nullptr, nullptr);
-  const char* value = std::getenv(narrowName.c_str());
+  const char* value = std::getenv(win::fromUtf16(name).c_str());
   if (!value) {
     SetLastError(ERROR_ENVVAR_NOT_FOUND);
     return 0;

@@ -29,12 +29,7 @@ namespace win {
 
 std::string nativePath(LPCWSTR path) {
   if (!path || !*path) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-  std::string result(size > 0 ? size : 0, '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, result.data(), size, nullptr, nullptr);
-    result.pop_back();
-  }
+  std::string result = fromUtf16(path);
   for (char& c : result) {
     if (c == '\\') c = '/';
   }

@@ -30,18 +30,12 @@ int checkedLength(std::size_t length) {
   return static_cast<int>(length);
 }
 void convertInto(std::u16string& target, const char* text, std::size_t length) {
-  target.clear();
-  if (length == 0) return;
-  int units = checkedLength(length);
-  target.resize(MultiByteToWideChar(CP_ACP, 0, text, units, nullptr, 0));
-  MultiByteToWideChar(CP_ACP, 0, text, units, target.data(), static_cast<int>(target.size()));
+  checkedLength(length);
+  target = win::toUtf16({text, length}, CP_ACP);
 }
 void convertInto(std::string& target, const WCHAR* text, std::size_t length) {
-  target.clear();
-  if (length == 0) return;
-  int units = checkedLength(length);
-  target.resize(WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr));
-  WideCharToMultiByte(CP_ACP, 0, text, units, target.data(), static_cast<int>(target.size()), nullptr, nullptr);
+  checkedLength(length);
+  target = win::fromUtf16({text, length}, CP_ACP);
 }
 
 // Specifiers
