@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "platform/win/strings.h"
 
@@ -84,26 +86,52 @@ bool isLess(const gis_variant_t& a, const gis_variant_t& b) {
 
 namespace {
 
-bool holdsNaN(const gis_variant_t& value) {
-  if (const double* d = value.GetPtr<double>()) return std::isnan(*d);
-  if (const float* f = value.GetPtr<float>()) return std::isnan(*f);
-  return false;
+// Numbers as the row order sees them: NaN equal to NaN and after every
+// number; -0.0 and 0.0 equal. -1, 0 or 1.
+int compareNumbers(double a, double b) {
+  if (a < b) return -1;
+  if (b < a) return 1;
+  return std::isnan(a) - std::isnan(b);
 }
 
-KeyOrder decided(bool aFirst) { return aFirst ? KeyOrder::aFirst : KeyOrder::aNotFirst; }
+int compareInOrder(std::initializer_list<std::pair<double, double>> pairs) {
+  for (auto [a, b] : pairs) {
+    if (int order = compareNumbers(a, b)) return order;
+  }
+  return 0;
+}
+
+// bbox_t::operator< with its coordinates compared as the numbers above, so
+// that a NaN coordinate has a place instead of ending the comparison.
+int compareBoxes(const bbox_t& a, const bbox_t& b) {
+  if (a.state != b.state) return static_cast<std::int32_t>(a.state) < static_cast<std::int32_t>(b.state) ? -1 : 1;
+  if (a.state == bbox_t::kEmpty || a.state == bbox_t::kEverything || a.state == bbox_t::kUndefined) return 0;
+  int order = compareInOrder({{a.xmin, b.xmin}, {a.ymin, b.ymin}, {a.xmax, b.xmax}, {a.ymax, b.ymax}});
+  if (order == 0 && (a.state & bbox_t::kHasZ)) order = compareInOrder({{a.zmin, b.zmin}, {a.zmax, b.zmax}});
+  if (order == 0 && (a.state & bbox_t::kHasM)) order = compareInOrder({{a.mmin, b.mmin}, {a.mmax, b.mmax}});
+  return order;
+}
+
+// Two cells of one alternative, neither null. Cells that are neither less
+// nor greater are equivalent (0) even when not equal: broken-down times
+// that differ only in the fields the less-than ignores, two extents.
+int compareCells(const gis_variant_t& a, const gis_variant_t& b) {
+  if (const double* d = a.GetPtr<double>()) return compareNumbers(*d, b.Get<double>());
+  if (const float* f = a.GetPtr<float>()) return compareNumbers(*f, b.Get<float>());
+  if (const bbox_t* box = a.GetPtr<bbox_t>()) return compareBoxes(*box, b.Get<bbox_t>());
+  if (isLess(a, b)) return -1;
+  if (isLess(b, a)) return 1;
+  return 0;
+}
 
 }  // namespace
 
 KeyOrder orderByKey(const gis_variant_t& a, const gis_variant_t& b, bool descending) {
-  if (a.TypeIndex() != b.TypeIndex()) return decided(a.TypeIndex() < b.TypeIndex());
+  if (a.TypeIndex() != b.TypeIndex()) return a.TypeIndex() < b.TypeIndex() ? KeyOrder::aFirst : KeyOrder::aNotFirst;
   if (a.IsNull()) return KeyOrder::aNotFirst;
-  const gis_variant_t& first = descending ? b : a;
-  const gis_variant_t& second = descending ? a : b;
-  bool firstNaN = holdsNaN(first);
-  bool secondNaN = holdsNaN(second);
-  if (firstNaN || secondNaN) return firstNaN == secondNaN ? KeyOrder::nextKey : decided(secondNaN);
-  if (isEqual(a, b)) return KeyOrder::nextKey;
-  return decided(isLess(first, second));
+  int order = descending ? compareCells(b, a) : compareCells(a, b);
+  if (order == 0) return KeyOrder::nextKey;
+  return order < 0 ? KeyOrder::aFirst : KeyOrder::aNotFirst;
 }
 
 }  // namespace decore

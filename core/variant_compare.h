@@ -79,15 +79,19 @@ enum class KeyOrder { aFirst, aNotFirst, nextKey };
 // 1. cells of different alternatives order by type code (nulls first),
 //    whatever the direction;
 // 2. two nulls make the rows equal: later keys are not consulted;
-// 3. equal cells leave it to the next key;
-// 4. otherwise the less-than decides, its operands swapped for a
+// 3. otherwise the less-than decides, its operands swapped for a
 //    descending key. A descending key is the ascending order read from the
 //    other side, never its negation: negation would put a row before itself
 //    wherever two values are neither equal nor ordered, and a sort relying
-//    on a strict weak order then runs off its range.
-// NaN floats and doubles are neither equal nor ordered, so they get a place
-// of their own: equal to each other and after every number (before them
-// when descending).
+//    on a strict weak order then runs off its range;
+// 4. cells that are neither less nor greater leave it to the next key,
+//    also when they are not equal (broken-down times that differ only in
+//    the fields the less-than ignores, extents): stopping there would make
+//    r0 ~ r1 and r1 ~ r2 while r2 < r0.
+// NaN floats and doubles, and NaN coordinates of boxes, are neither equal
+// nor ordered, so they get a place of their own: equal to each other and
+// after every number (before them when descending). The order is then a
+// strict weak order on every input.
 KeyOrder orderByKey(const gis_variant_t& a, const gis_variant_t& b, bool descending);
 
 // Orders stored rows of a table of cells by key columns, most significant

@@ -98,8 +98,8 @@ TEST(VariantCompareVisitors, EqualityAndOrderOfEachAlternative) {
       {"int64", std::int64_t{1} << 40, std::int64_t{-1}, false, false, true},
       {"tm", timeOf(2024, 3, 5, 2), timeOf(2024, 3, 6, 3), false, true, false},
       {"tm week day counts for equality only", timeOf(2024, 3, 5, 2), timeOf(2024, 3, 5, 4), false, false, false},
-      {"shp by unsigned bytes", shapeOf({1, 0x7F}), shapeOf({1, 0x80}), false, true, false},
-      {"shp equal", shapeOf({1, 2}), shapeOf({1, 2}), true, false, false},
+      {"shp by unsigned bytes", shapeOf({0, 0, 0, 0, 0x7F}), shapeOf({0, 0, 0, 0, 0x80}), false, true, false},
+      {"shp equal", shapeOf({0, 0, 0, 0, 2}), shapeOf({0, 0, 0, 0, 2}), true, false, false},
       {"guid in memory order", guidOf(0x100, 0), guidOf(0x1, 0), false, true, false},
       {"guid last byte", guidOf(1, 0xFF), guidOf(1, 0x01), false, false, true},
       {"datetime", decore::datetime_t(2024, 3, 5, 0, 0, 0, 1), decore::datetime_t(2024, 3, 5, 0, 0, 0, 0), false, false,
@@ -222,7 +222,7 @@ void expectStrictWeakOrder(const Less& less, std::uint32_t rowCount) {
   }
 }
 
-TEST(VariantRowLess, NaNsNullsAndUndefinedBoxesKeepAStrictWeakOrderBothWays) {
+TEST(VariantRowLess, NaNsNullsBoxesTimesAndExtentsKeepAStrictWeakOrderBothWays) {
   const gis_variant_t null;
   const gis_variant_t undefined(box(decore::bbox_t::kUndefined, 0));
   const std::vector<std::vector<gis_variant_t>> rows = {
@@ -243,6 +243,15 @@ TEST(VariantRowLess, NaNsNullsAndUndefinedBoxesKeepAStrictWeakOrderBothWays) {
       {1.0f, 1},
       {str_t(u"x"), 1},
       {std::numeric_limits<double>::infinity(), 1},
+      {timeOf(2024, 3, 5, 2), 2},
+      {timeOf(2024, 3, 5, 4), 1},
+      {timeOf(2024, 3, 6, 0), 0},
+      {box(decore::bbox_t::kNormal, kNaN), 2},
+      {box(decore::bbox_t::kNormal, 0), 1},
+      {box(decore::bbox_t::kNormal, 3), 2},
+      {box(decore::bbox_t::kNormal | decore::bbox_t::kHasZ, kNaN), 1},
+      {extent(0), 2},
+      {extent(kNaN), 1},
   };
   CellTable table(2);
   for (const auto& row : rows) table.addRow(row);
@@ -250,6 +259,41 @@ TEST(VariantRowLess, NaNsNullsAndUndefinedBoxesKeepAStrictWeakOrderBothWays) {
   for (std::vector<std::int32_t> descending : {std::vector<std::int32_t>{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
     SCOPED_TRACE("descending " + std::to_string(descending[0]) + std::to_string(descending[1]));
     expectStrictWeakOrder(gis_variant_t::rowLess(table, keys, descending), table.rowCount());
+  }
+}
+
+// Three rows whose first cells are neither less nor greater than each other
+// without being equal, which made r0 ~ r1 and r1 ~ r2 while r2 < r0. Times
+// and extents leave it to the second key; a NaN coordinate of a box gets its
+// place after the numbers.
+TEST(VariantRowLess, CellsNeitherLessNorGreaterDoNotEndTheComparison) {
+  const decore::bbox_t boxOne = box(decore::bbox_t::kNormal, 1), boxNaN = box(decore::bbox_t::kNormal, kNaN);
+  using Order = std::vector<std::uint32_t>;
+  const struct {
+    std::string name;
+    gis_variant_t r0, r1, r2;
+    Order ascending, descending;
+  } cases[] = {
+      {"times differing in the week day", timeOf(2024, 3, 5, 2), timeOf(2024, 3, 5, 4), timeOf(2024, 3, 5, 2),
+       {2, 0, 1}, {2, 0, 1}},
+      {"extents", extent(1), extent(5), extent(1), {2, 0, 1}, {2, 0, 1}},
+      {"boxes with a NaN coordinate", boxOne, boxNaN, boxOne, {2, 0, 1}, {1, 2, 0}},
+  };
+  const std::vector<int> keys = {0, 1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellTable table(2);
+    table.addRow({c.r0, 1});
+    table.addRow({c.r1, 2});
+    table.addRow({c.r2, 0});
+    for (bool descending : {false, true}) {
+      const std::vector<std::int32_t> flags = {descending, 0};
+      gis_variant_t::rowLess less(table, keys, flags);
+      expectStrictWeakOrder(less, table.rowCount());
+      Order rows = {0, 1, 2};
+      std::sort(rows.begin(), rows.end(), less);
+      EXPECT_EQ(rows, descending ? c.descending : c.ascending) << (descending ? "descending" : "ascending");
+    }
   }
 }
 
