@@ -22,32 +22,11 @@ const T* at(const BYTE* record, std::uint32_t offset) {
   return offset ? reinterpret_cast<const T*>(record + offset) : nullptr;
 }
 
-struct TailCounts {
-  std::uint32_t t1;
-  std::uint32_t t2;
-  std::int32_t t4;
-  std::uint32_t size;
-};
-
-// Multipatch tail: u32 t1, t1 records of 12 bytes; u32 t2 and, when t2 is
-// not 0, u32 t3, one u32 per part and t2 x t3 u32; i32 t4 and, when t4 > 0,
-// one u32, t4 u32, u32 b and b bytes.
-TailCounts walkTail(const BYTE* tail, std::uint32_t partCount) {
-  TailCounts counts{};
-  std::uint32_t at = 0;
-  counts.t1 = getWord(tail + at);
-  at += 4 + 12 * counts.t1;
-  counts.t2 = getWord(tail + at);
-  at += 4;
-  if (counts.t2) at += 4 + 4 * partCount + 4 * counts.t2 * getWord(tail + at);
-  counts.t4 = static_cast<std::int32_t>(getWord(tail + at));
-  at += 4;
-  if (counts.t4 > 0) {
-    at += 4 + 4 * static_cast<std::uint32_t>(counts.t4);
-    at += 4 + getWord(tail + at);
-  }
-  counts.size = at;
-  return counts;
+// The tail of a general multipatch, walked no further than the record goes.
+shp_tail_t walkTail(const shp_t& shape, const BYTE* tail) {
+  std::uint64_t offset = tail - shape.data();
+  std::uint64_t available = offset < shape.size() ? shape.size() - offset : 0;
+  return walkMultipatchTail(tail, available, shape.partCount());
 }
 
 }  // namespace
@@ -259,7 +238,7 @@ const BYTE* shp_t::multipatchTail() const {
 
 std::uint32_t shp_t::multipatchTailSize() const {
   const BYTE* tail = multipatchTail();
-  return tail ? walkTail(tail, partCount()).size : 0;
+  return tail ? static_cast<std::uint32_t>(walkTail(*this, tail).size) : 0;
 }
 
 // Writers
@@ -307,7 +286,7 @@ void shp_t::setSegmentTypes(const std::uint32_t* types) {
 void shp_t::updateMultipatchFlags() {
   const BYTE* tail = multipatchTail();
   if (!tail) return;
-  TailCounts counts = walkTail(tail, partCount());
+  shp_tail_t counts = walkTail(*this, tail);
   std::uint32_t type = shapeType() & ~(kShapeTail1 | kShapeTail2 | kShapeTail3);
   if (counts.t1) type |= kShapeTail1;
   if (counts.t2) type |= kShapeTail2;

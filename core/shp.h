@@ -1,6 +1,8 @@
 // decore::shp_t: one geometry in the host's shape-record layout, in an own
 // copy-on-write buffer or in an external buffer that the shape only refers
-// to (which must outlive it). Accessors trust the counts in the record.
+// to (which must outlive it). Accessors trust the counts in the record;
+// checkRecord is the check of a record from outside, made where one enters
+// the system (a variant taking a shape, a compressor taking its records).
 //
 // Layout, little-endian (u32 words; doubles at any multiple of 4).
 // P points, N parts; [..] only when the type has Z, M, curves or IDs.
@@ -59,7 +61,7 @@ class shp_t {
                               bool* hasM = nullptr, bool* hasCurves = nullptr, bool* hasIDs = nullptr);
   // Bytes for P points, N parts and C curve segments (52 bytes each, the
   // largest record); extraBytes only counts for multipatches, where it
-  // covers the curve section and the tail.
+  // covers the curve records and the tail (their count words are counted).
   static std::uint32_t bufferSize(std::uint32_t type, std::uint32_t pointCount, std::uint32_t partCount,
                                   std::uint32_t curveCount = 0, std::uint32_t extraBytes = 0);
   // Type word, NaN box and ranges, counts; leaves the arrays as they are.
@@ -94,6 +96,12 @@ class shp_t {
   // A private own buffer, or the external one.
   BYTE* data();
   bool isValid() const { return true; }
+  // Refuses, with decore::Exception, a record whose counts, part starts or
+  // curve segments do not fit its byte size: every section must lie within
+  // it, part starts must ascend and not pass the point count, and each
+  // curve segment must start before the last point. Type 0 and codes
+  // without a general type have no sections to check.
+  void checkRecord() const;
 
   // Type
   std::uint32_t shapeType() const;

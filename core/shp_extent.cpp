@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/exception.h"
 #include "core/shp.h"
 #include "core/shp_layout.h"
 
@@ -26,12 +25,6 @@ Range foldValues(const BYTE* values, std::uint32_t count, std::uint32_t stride) 
   Range range;
   for (std::uint32_t i = 0; i < count; ++i) range.fold(getDouble(values + i * stride));
   return range;
-}
-
-[[noreturn]] void throwUnknownSegment(std::uint32_t index, std::uint32_t count, std::uint32_t type) {
-  str_t message;
-  message.format(u"Corrupted shape record: curve segment %u of %u has the unknown type %u", index, count, type);
-  src_location_t(u"core\\shp", __LINE__).raise(message);
 }
 
 }  // namespace

@@ -60,4 +60,22 @@ std::uint32_t idsOffset(const BYTE* record, const shp_layout_t& layout) {
   return at;
 }
 
+shp_tail_t walkMultipatchTail(const BYTE* tail, std::uint64_t available, std::uint32_t partCount) {
+  shp_tail_t counts;
+  record_cursor_t cursor(tail, available);
+  auto walk = [&] {
+    std::uint32_t t3, t4, b;
+    if (!cursor.word(counts.t1) || !cursor.skip(counts.t1, 12) || !cursor.word(counts.t2)) return false;
+    if (counts.t2 && !(cursor.word(t3) && cursor.skip(partCount, 4) && cursor.skip(counts.t2, 4 * std::uint64_t{t3}))) {
+      return false;
+    }
+    if (!cursor.word(t4)) return false;
+    counts.t4 = static_cast<std::int32_t>(t4);
+    return counts.t4 <= 0 || (cursor.skip(1, 4) && cursor.skip(t4, 4) && cursor.word(b) && cursor.skip(b, 1));
+  };
+  counts.complete = walk();
+  counts.size = cursor.offset();
+  return counts;
+}
+
 }  // namespace decore

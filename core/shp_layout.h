@@ -56,4 +56,45 @@ std::uint32_t curveRecordOffset(const BYTE* record, const shp_layout_t& layout, 
 // The IDs of a point or, for other types, where they would begin.
 std::uint32_t idsOffset(const BYTE* record, const shp_layout_t& layout);
 
+// Reads bytes front to back without passing their end.
+class record_cursor_t {
+ public:
+  record_cursor_t(const BYTE* bytes, std::uint64_t size) : bytes_(bytes), size_(size) {}
+
+  // Steps over count items of itemSize bytes; false, without moving, when
+  // they do not fit.
+  bool skip(std::uint64_t count, std::uint64_t itemSize) {
+    if (itemSize != 0 && count > (size_ - at_) / itemSize) return false;
+    at_ += count * itemSize;
+    return true;
+  }
+  bool word(std::uint32_t& value) {
+    if (!skip(1, 4)) return false;
+    value = getWord(bytes_ + at_ - 4);
+    return true;
+  }
+  std::uint64_t offset() const { return at_; }
+
+ private:
+  const BYTE* bytes_;
+  std::uint64_t size_;
+  std::uint64_t at_ = 0;
+};
+
+// The multipatch tail: u32 t1, t1 records of 12 bytes; u32 t2 and, when t2
+// is not 0, u32 t3, one u32 per part and t2 x t3 u32; i32 t4 and, when
+// t4 > 0, one u32, t4 u32, u32 b and b bytes.
+struct shp_tail_t {
+  std::uint32_t t1 = 0;
+  std::uint32_t t2 = 0;
+  std::int32_t t4 = 0;
+  std::uint64_t size = 0;  // the bytes walked
+  bool complete = false;   // false: it runs past the bytes available
+};
+
+shp_tail_t walkMultipatchTail(const BYTE* tail, std::uint64_t available, std::uint32_t partCount);
+
+// The shape-record faults, with the numbers that show them.
+[[noreturn]] void throwUnknownSegment(std::uint32_t index, std::uint32_t count, std::uint32_t type);
+
 }  // namespace decore

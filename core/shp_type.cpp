@@ -120,8 +120,10 @@ std::uint32_t shp_t::bufferSize(std::uint32_t type, std::uint32_t pointCount, st
     case kShapePolygon:
       return 44 + ranges + 4 * partCount + pointCount * perPoint + curves;
     case kShapeMultipatch:
+      // A general code adds the M-count and ID-count words, and with curves
+      // writeHeader writes the curve count too.
       return 60 + 16 * m + 8 * partCount + pointCount * (24 + 8 * m + 4 * i) + (isBasicType(type) ? 0 : 8) +
-             extraBytes;
+             4 * c + extraBytes;
     default:
       return 4;
   }

@@ -10,6 +10,7 @@
 // through the value's own assignment.) Every alternative must therefore be
 // relocatable by a plain byte copy, and none may throw from its destructor.
 //
+// A shape that does not fit its byte size is refused (shp_t::checkRecord).
 // Typed access to another alternative throws std::runtime_error; GetPtr and
 // IsNull give null instead. Everything else reads a value through a cyclic
 // visitor with one Visit per alternative (VariantVisitor below,
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <ctime>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/bbox.h"
@@ -122,8 +124,11 @@ class gis_variant_t {
 
   gis_variant_t() noexcept : table_(&kTables[0]) {}
   gis_variant_t(const gis_variant_t& source) { source.table_->cloneInto(source, *this); }
+  // A shape is checked against its byte size on the way in (the way records
+  // from outside reach the system), so that no reader runs past it.
   template <VariantAlternative T>
   gis_variant_t(const T& value) {
+    if constexpr (std::is_same_v<T, shp_t>) value.checkRecord();
     ::new (storage_) T(value);
     table_ = &kTables[typeCode<T>];
   }

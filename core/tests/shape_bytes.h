@@ -1,5 +1,5 @@
 // Hand-built shape records for the layout tests: little-endian words and
-// doubles appended in order.
+// doubles appended in order, and the short names of the type flags.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +37,17 @@ inline std::vector<BYTE> bytesOf(const decore::shp_t& shape) {
   const BYTE* data = shape.data();
   return std::vector<BYTE>(data, data + shape.size());
 }
+
+inline decore::shp_t fromBytes(const std::vector<BYTE>& bytes) {
+  decore::shp_t shape;
+  shape.assignBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return shape;
+}
+
+// The flags of the general type codes, short.
+constexpr std::uint32_t Z = decore::kShapeHasZ;
+constexpr std::uint32_t M = decore::kShapeHasM;
+constexpr std::uint32_t C = decore::kShapeHasCurves;
+constexpr std::uint32_t I = decore::kShapeHasIDs;
 
 }  // namespace shape_bytes

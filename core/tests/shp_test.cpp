@@ -15,19 +15,7 @@ namespace {
 
 using decore::bbox_t;
 using decore::shp_t;
-using shape_bytes::bytesOf;
-using shape_bytes::Record;
-
-constexpr std::uint32_t Z = decore::kShapeHasZ;
-constexpr std::uint32_t M = decore::kShapeHasM;
-constexpr std::uint32_t C = decore::kShapeHasCurves;
-constexpr std::uint32_t I = decore::kShapeHasIDs;
-
-shp_t fromBytes(const std::vector<BYTE>& bytes) {
-  shp_t shape;
-  shape.assignBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  return shape;
-}
+using namespace shape_bytes;
 
 // Type codes
 
@@ -148,6 +136,9 @@ TEST(ShpTypeTest, BufferSize) {
       {54 | Z | M | I, 3, 1, 0, 24, 224},
       // A multipoint with curves has room for its count word and records.
       {53 | C, 2, 0, 1, 0, 128},
+      // A general multipatch with curves has room for its curve count; the
+      // extra bytes cover only the records and the tail.
+      {54 | Z | C, 2, 1, 0, 0, 128},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shp_t::bufferSize(c.type, c.points, c.parts, c.curves, c.extra), c.size) << "case " << &c - cases;
@@ -347,6 +338,20 @@ TEST(ShpLayoutTest, MultipointWithCurvesHasRoomForItsCurveSection) {
   shp_t none;
   none.setup(53 | C, 2, 0, 0);
   EXPECT_EQ(none.curveCount(), 0u);
+}
+
+TEST(ShpLayoutTest, GeneralMultipatchWithCurvesHasRoomForItsCurveCount) {
+  // writeHeader writes the M count, the curve count and the ID count; the
+  // last of them ended 4 bytes past a buffer sized without the curve count
+  // (ASan checks the write).
+  shp_t shape;
+  shape.setup(shp_t::makeShapeType(54, false, false, true, false), 2, 1, 0);
+  ASSERT_EQ(shape.size(), 128u);
+  const BYTE* base = shape.data();
+  EXPECT_EQ(decore::getWord(base + 116), 0u);  // M count
+  EXPECT_EQ(decore::getWord(base + 120), 0u);  // curve count
+  EXPECT_EQ(decore::getWord(base + 124), 0u);  // ID count, the last 4 bytes
+  EXPECT_EQ(shape.curveCount(), 0u);
 }
 
 // Curve segments
