@@ -14,7 +14,7 @@ const char* OperationCancelledException::what() const noexcept { return "Operati
 
 void FunctionImplBase::run() {
   checkCancel();
-  execute();
+  return execute();
 }
 
 void FunctionImplBase::checkCancel() {

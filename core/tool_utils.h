@@ -52,10 +52,11 @@ class FunctionImplBase {
   FunctionImplBase& operator=(const FunctionImplBase&) = delete;
   virtual ~FunctionImplBase() = default;
   virtual void release() = 0;
-  // Does the work; failures are exceptions.
+  // Does the work; failures are exceptions. It returns nothing: the
+  // implementations report only through their outputs and exceptions.
   virtual void execute() = 0;
 
-  // checkCancel, then execute.
+  // checkCancel, then execute, whose result it passes back.
   void run();
   // Throws OperationCancelledException when a checker is set and reports a
   // cancel.
@@ -73,6 +74,18 @@ class FunctionImplBase {
   CancelChecker* cancelChecker_ = nullptr;
   ProgressSink* progress_ = nullptr;
   Messages* messages_ = nullptr;
+};
+
+// The base of the spatial-blocking implementation, which adds its other
+// settings (connection, blocking files, level) itself.
+class BlockingFunctionImplBase : public FunctionImplBase {
+ public:
+  // The table whose records are blocked.
+  void setTableName(const decore::str_t& name) { tableName_ = name; }
+  const decore::str_t& getTableName() const { return tableName_; }
+
+ private:
+  decore::str_t tableName_;
 };
 
 }  // namespace gpzef_utils

@@ -97,3 +97,16 @@ TEST(Messages, EmptyWarningsAreDropped) {
   steps.setMessages(&sink);
   EXPECT_EQ(steps.getMessages(), &sink);
 }
+
+TEST(BlockingFunctionImplBase, KeepsTheTableNameForItsExecute) {
+  struct Blocking : gpzef_utils::BlockingFunctionImplBase {
+    str_t blocked;
+    void release() override {}
+    void execute() override { blocked = getTableName(); }
+  } blocking;
+  EXPECT_EQ(blocking.getTableName(), str_t());
+  blocking.setTableName(u"counties");
+  blocking.setTableName(u"roads");
+  blocking.run();
+  EXPECT_EQ(blocking.blocked, u"roads");
+}
