@@ -1,7 +1,6 @@
 #include "container/code_pages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "container/code_page_rows.h"
+#include "container/error_text.h"
 #include "container/icu_codec.h"
 #include "container/utf_codecs.h"
 #include "core/exception.h"
@@ -56,9 +56,7 @@ constexpr WCHAR kReplacement = 0xFFFD;  // a byte a table page leaves unassigned
 
 template <typename... Args>
 [[noreturn]] void raiseFormatted(int line, const char* format, Args... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, args...);
-  decore::src_location_t(__FILE__, line).raise(decore::str_t(text));
+  decore::src_location_t(u"container\\code_pages", line).raise(decore::str_t(formatErrorText(format, args...)));
 }
 
 [[noreturn]] void throwNoConverter(UINT number, const char* charset) {

@@ -1,15 +1,15 @@
 #include "container/container_writer.h"
 
 #include <cassert>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "container/error_text.h"
 #include "container/guid_table.h"
 #include "container/mini_block_positions.h"
 #include "container/vluint.h"
+#include "container/zef_commit.h"
 #include "container/zef_index_file.h"
 #include "container/zef_main_file.h"
 
@@ -28,17 +28,6 @@ constexpr int kNoSection = -1;
 
 // Bit 2 of a block extent's flags: 64-bit values.
 constexpr int kWideValuesFlag = 4;
-
-// Every thread formats into its own text, so that writers on different
-// threads do not overwrite each other's messages.
-const char* formatText(const char* format, ...) {
-  thread_local char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 // The physical field's GUID goes right after the leading Vluint7 of the
 // formatter's parameter bytes.
@@ -205,6 +194,13 @@ IZEFFileWriter* createZEFFileWriter() { return new (std::nothrow) CZEFFileWriter
 
 void CZEFFileWriter::open(const decore::str_t& outputPath, bool noIndexFile) {
   if (opened_) fail("Writer not closed");
+  // Such paths would give hidden files (".zef") or files beside a folder.
+  if (outputPath.isEmpty()) fail("can't create ZEF file: the output path is empty");
+  if (outputBaseName(outputPath).isEmpty()) fail("can't create ZEF file: the output path has no file name");
+  DWORD attributes = GetFileAttributesW(outputPath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    fail("can't create ZEF file: the output path is a folder");
+  }
   mainCommitted_ = indexCommitted_ = false;
   names_ = makeZefFileNames(outputPath, makeRandomGuid());
   if (!main_.create(names_)) fail("can't create ZEF file");
@@ -223,6 +219,9 @@ void CZEFFileWriter::close() {
     // both declarations finished.
     if (!isComplete(kPhysFieldsWriterSection)) finishSection(kPhysFieldsWriterSection);
     if (!isComplete(kBlocksWriterSection)) finishSection(kBlocksWriterSection);
+    // Declared blocks with no mini-block at all fail the count as a partly
+    // written section does, rather than vanish from the file.
+    if (!isComplete(kMiniBlocksWriterSection)) finishSection(kMiniBlocksWriterSection);
 
     main_.writeDirectory({isComplete(kPhysFieldsWriterSection), isComplete(kLogFieldsWriterSection),
                           blocksWritten_});
@@ -247,19 +246,18 @@ void CZEFFileWriter::close() {
   resetProtocol();
 }
 
-// Commit replaces each target in one rename, so a failure leaves the old
-// file in place. The index goes only with its main file.
+// The two files go as a pair: a failure leaves the old pair in place
+// (zef_commit.h).
 void CZEFFileWriter::commitFiles() {
   const bool withIndex = index_.isOpen();
   if (!main_.file().checkWritable() || (withIndex && !index_.file().checkWritable())) {
     fail("Can not rename temporary file(s)");
   }
-  mainCommitted_ = main_.file().commit();
-  if (!mainCommitted_) fail("Can not rename temporary file(s)");
-  if (withIndex) {
-    indexCommitted_ = index_.file().commit();
-    if (!indexCommitted_) fail("Can not rename temporary file(s)");
+  if (!commitZefFiles(main_.file(), withIndex ? &index_.file() : nullptr, names_)) {
+    fail("Can not rename temporary file(s)");
   }
+  mainCommitted_ = true;
+  indexCommitted_ = withIndex;
 }
 
 void CZEFFileWriter::abort() {
@@ -332,13 +330,13 @@ void CZEFFileWriter::setOwnGuidsMode() {
 }
 
 void CZEFFileWriter::setRandomGuidsModeForSection(int section) {
-  if (section < 0 || section >= kSectionCount) fail(formatText("bad section id %d", section));
+  if (section < 0 || section >= kSectionCount) fail(formatErrorText("bad section id %d", section));
   if (progress(section)) fail("can't change \"own guids\" mode for given section");
   sections_[section] &= ~kOwnGuids;
 }
 
 void CZEFFileWriter::setOwnGuidsModeForSection(int section) {
-  if (section < 0 || section >= kSectionCount) fail(formatText("bad section id %d", section));
+  if (section < 0 || section >= kSectionCount) fail(formatErrorText("bad section id %d", section));
   if (progress(section)) fail("can't change \"random\" guids mode for given section");
   sections_[section] |= kOwnGuids;
 }
@@ -394,27 +392,27 @@ void CZEFFileWriter::finishSection(int section) {
     case kPhysFieldsWriterSection:
       if (physAdded_ == 0) fail("No physical fields are written");
       if (physAdded_ != physDeclared_) {
-        fail(formatText("incorrect forward declaration of physFieldCount %d (%d)", physDeclared_, physAdded_));
+        fail(formatErrorText("incorrect forward declaration of physFieldCount %d (%d)", physDeclared_, physAdded_));
       }
       if (ownGuids(section)) physGuids_.sort();
       break;
     case kLogFieldsWriterSection:
       if (logAdded_ == 0) fail("No logical fields are written");
       if (logAdded_ != logDeclared_) {
-        fail(formatText("incorrect forward declaration of logFieldCount %d (%d)", logDeclared_, logAdded_));
+        fail(formatErrorText("incorrect forward declaration of logFieldCount %d (%d)", logDeclared_, logAdded_));
       }
       break;
     case kBlocksWriterSection:
       if (blocksAdded_ == 0) fail("No blocks are written");
       if (blocksAdded_ != blocksDeclared_) {
-        fail(formatText("incorrect forward declaration of blocksCount %d (%d)", blocksDeclared_, blocksAdded_));
+        fail(formatErrorText("incorrect forward declaration of blocksCount %d (%d)", blocksDeclared_, blocksAdded_));
       }
       if (ownGuids(section)) blockGuids_.sort();
       break;
     case kMiniBlocksWriterSection: {
       std::uint32_t expected = static_cast<std::uint32_t>(blocksDeclared_) * physDeclared_;
       if (miniBlocksWritten_ != expected) {
-        fail(formatText("some miniblocks not written %u(%u)", miniBlocksWritten_, expected));
+        fail(formatErrorText("some miniblocks not written %u(%u)", miniBlocksWritten_, expected));
       }
       break;
     }
@@ -488,7 +486,7 @@ void CZEFFileWriter::beginLogField() {
 
 void CZEFFileWriter::checkPhysIdx(int physIdx) {
   if (physIdx < 0 || physIdx >= physDeclared_) {
-    fail(formatText("can't add log field: physFieldIdx is out of range %d(%d)", physIdx, physDeclared_));
+    fail(formatErrorText("can't add log field: physFieldIdx is out of range %d(%d)", physIdx, physDeclared_));
   }
 }
 
@@ -601,15 +599,15 @@ void CZEFFileWriter::addBlockAt(const GUID* blockGuid, std::uint32_t recordCount
 void CZEFFileWriter::writeMiniBlock(int blockIdx, int physIdx, const std::uint8_t* data, int size) {
   enterSection(kMiniBlocksWriterSection);
   if (physIdx < 0 || physIdx >= physDeclared_) {
-    fail(formatText("can't write miniblock: physFieldIdx is out of range %d(%d)", physIdx, physDeclared_));
+    fail(formatErrorText("can't write miniblock: physFieldIdx is out of range %d(%d)", physIdx, physDeclared_));
   }
   if (blockIdx < 0 || blockIdx >= blocksDeclared_) {
-    fail(formatText("can't write miniblock: blockIdx is out of range %d(%d)", blockIdx, blocksDeclared_));
+    fail(formatErrorText("can't write miniblock: blockIdx is out of range %d(%d)", blockIdx, blocksDeclared_));
   }
   if (blockIdx != positions_.blockBeingFilled()) fail("bad miniblock sequence");
   // A second one would take another field's place in the block table.
   if (positions_.holds(physIdx)) {
-    fail(formatText("can't write miniblock: physFieldIdx %d is already written in block %d", physIdx, blockIdx));
+    fail(formatErrorText("can't write miniblock: physFieldIdx %d is already written in block %d", physIdx, blockIdx));
   }
   positions_.add(physIdx, static_cast<std::uint32_t>(size), main_.position());
   if (size > 0) main_.file().writeBytes(data, size);  // an empty one may come without data

@@ -11,7 +11,9 @@
 //   writeMiniBlock per block and physical field, in block order,
 //   close; on any exception abort; then release.
 // Both files are written under temporary names in the output folder and
-// moved to their final names by close, each in one rename.
+// moved to their final names by close as one pair (zef_commit.h). open
+// refuses an empty output path, one without a file name (ending in a
+// separator) and one that is a folder.
 //
 // Errors are thrown as the plain narrow text itself (const char*); a text
 // with numbers stays valid until the thread's next such error. A protocol
@@ -19,7 +21,9 @@
 // opened again. The extent operations only drop the index file. Failed
 // writes ("writing file failed") propagate as they are. A close that
 // throws leaves the writer to be aborted (a second close only aborts); a
-// failed commit leaves the old target files in place.
+// failed commit leaves the old target files in place. Closing with declared
+// blocks but not every mini-block written fails ("some miniblocks not
+// written"), also when none was written.
 #pragma once
 
 #include <cstdint>

@@ -38,8 +38,11 @@ void CBufferedFileWriter::writeToFile(const void* data, std::size_t n) {
     DWORD count = static_cast<DWORD>(n < kMaxCall ? n : kMaxCall);
     DWORD written = 0;
     if (!WriteFile(handle_, bytes, count, &written, nullptr)) throwWriteFailed(GetLastError());
-    bytes += count;
-    n -= count;
+    // A short write leaves the rest to the next call; one that writes
+    // nothing would never end.
+    if (written == 0) throwWriteFailed(ERROR_GEN_FAILURE);
+    bytes += written;
+    n -= written;
   }
 }
 

@@ -7,7 +7,9 @@
 // The writer counts its position itself (bytes in the buffer included), so
 // owners can take offsets without flushing. All numbers are little-endian.
 // Failed writes throw the narrow text itself: "writing file failed: disk is
-// full" or "writing file failed"; writing while no file is open does nothing.
+// full" or "writing file failed"; a short write is continued until every
+// byte is out, and one that writes nothing fails. Writing while no file is
+// open does nothing.
 #pragma once
 
 #include <cstddef>

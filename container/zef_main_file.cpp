@@ -19,6 +19,20 @@ void putDword(std::uint8_t* out, std::uint32_t value) {
 
 bool isSeparator(WCHAR c) { return c == u'\\' || c == u'/' || c == u':'; }
 
+// Where the name and its extension begin; no extension starts at the end.
+struct PathSplit {
+  int nameStart;
+  int extensionStart;
+};
+
+PathSplit splitOutputPath(const decore::str_t& outputPath) {
+  int nameStart = static_cast<int>(outputPath.length());
+  while (nameStart > 0 && !isSeparator(outputPath[nameStart - 1])) --nameStart;
+  int extensionStart = outputPath.rfind(u'.');
+  if (extensionStart < nameStart) extensionStart = static_cast<int>(outputPath.length());
+  return {nameStart, extensionStart};
+}
+
 }  // namespace
 
 void writeFileHeader(CBufferedFileWriter& file, std::uint32_t magic, std::uint32_t version, const GUID& guid,
@@ -42,12 +56,13 @@ void writeSectionEntry(CBufferedFileWriter& file, std::uint8_t id, std::uint64_t
   file.writeVluint15(offset);
 }
 
-ZefFileNames makeZefFileNames(const decore::str_t& outputPath, const GUID& useGuid) {
-  int nameStart = static_cast<int>(outputPath.length());
-  while (nameStart > 0 && !isSeparator(outputPath[nameStart - 1])) --nameStart;
-  int extensionStart = outputPath.rfind(u'.');
-  if (extensionStart < nameStart) extensionStart = static_cast<int>(outputPath.length());
+decore::str_t outputBaseName(const decore::str_t& outputPath) {
+  PathSplit split = splitOutputPath(outputPath);
+  return outputPath.mid(split.nameStart, split.extensionStart - split.nameStart);
+}
 
+ZefFileNames makeZefFileNames(const decore::str_t& outputPath, const GUID& useGuid) {
+  const int extensionStart = splitOutputPath(outputPath).extensionStart;
   ZefFileNames names;
   decore::str_t stem = outputPath.left(extensionStart);
   names.raster = outputPath.mid(extensionStart) == u".wef";
@@ -60,6 +75,8 @@ ZefFileNames makeZefFileNames(const decore::str_t& outputPath, const GUID& useGu
   names.mainTemporary = temporary + u".zef";
   names.indexTemporary = temporary + u".zei";
   names.spillTemporary = temporary + u".mbpos";
+  names.mainAside = temporary + u".old.zef";
+  names.indexAside = temporary + u".old.zei";
   return names;
 }
 

@@ -56,7 +56,9 @@
 // the temporaries are the whole output path, "_", a GUID drawn for this use
 // as text ("%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X") and ".zef"
 // (also for rasters), ".zei" or ".mbpos", all in the output folder, so that
-// a commit is a rename within one folder.
+// a commit is a rename within one folder. While a commit replaces an old
+// pair, the old files wait under the same stem with ".old.zef" and
+// ".old.zei".
 #pragma once
 
 #include <cstdint>
@@ -99,10 +101,15 @@ struct ZefFileNames {
   decore::str_t mainTemporary;
   decore::str_t indexTemporary;
   decore::str_t spillTemporary;
+  decore::str_t mainAside;
+  decore::str_t indexAside;
   bool raster = false;
 };
 
 ZefFileNames makeZefFileNames(const decore::str_t& outputPath, const GUID& useGuid);
+// The name of the output path without its folder and extension: empty for
+// "D:\dir\" and "D:\dir\.zef".
+decore::str_t outputBaseName(const decore::str_t& outputPath);
 
 class ZefMainFileWriter {
  public:

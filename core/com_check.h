@@ -12,7 +12,8 @@ namespace utils {
 //   "COM function failed: %s (code %08X) in %s, line %d\n"
 // to the debugger output and throws decore::Exception with the message
 //   "%s (code %08X)\n"
-// located at (file, line). Both are formatted narrow, so the text passes
+// located at (file, line), the caller's fixed source name and line (see
+// core/exception.h). Both are formatted narrow, so the text passes
 // through the thread's code page. For E_FAIL the message is
 // "Unspecified error;  (code 80004005)\n".
 void checkHResult(HRESULT hr, const char* file, int line);

@@ -2,6 +2,14 @@
 // the source position of the throw and an optional nested cause, and is not
 // a std::exception. Catch sites take decore::RootException and show its
 // full text: message, "\n", "File: <file>, line: <n>", then the causes.
+//
+// A location names its throw site by a fixed source name in the system's
+// form ("Compressor\numlen", "core\shp"), never by __FILE__, which would
+// put the path of the machine that built the library into the text. Where
+// the system's own messages give a fault's line, that line is kept as it is
+// (a named constant at the throw site, or the literal beside the message),
+// even though it is not a line of this source; every other site gives its
+// own __LINE__.
 #pragma once
 
 #include <cstddef>

@@ -16,11 +16,14 @@ using Bytes = std::vector<BYTE>;
 
 std::string narrow(const decore::str_t& text) { return text.toMultiByte(); }
 
+// The message raised, located at the fixed source name (never the path
+// the library was built from).
 template <typename Call>
 std::string errorOf(Call&& call) {
   try {
     call();
   } catch (const decore::Exception& e) {
+    EXPECT_EQ(narrow(e.getLocation().getFile()), "container\\code_pages");
     return narrow(e.getMessage());
   }
   return "nothing raised";

@@ -15,6 +15,7 @@ struct Steps {
   IZEFFileWriter& w;
   decore::str_t outputPath;
   decore::str_t missingFolderPath;
+  decore::str_t folderPath;  // an existing folder, no separator at the end
   Bytes name = utf16Name("f");
   Bytes params = formatterParams(0, {1, 2});
   Bytes data = {0x5A};
@@ -56,6 +57,27 @@ const Violation kViolations[] = {
      [](Steps& s) {
        s.w.abort();
        s.w.open(s.missingFolderPath, false);
+     }},
+    // paths that would give hidden files, or files beside a folder
+    {"can't create ZEF file: the output path is empty",
+     [](Steps& s) {
+       s.w.abort();
+       s.w.open(decore::str_t(), false);
+     }},
+    {"can't create ZEF file: the output path has no file name",
+     [](Steps& s) {
+       s.w.abort();
+       s.w.open(s.folderPath + u"/", false);
+     }},
+    {"can't create ZEF file: the output path has no file name",
+     [](Steps& s) {
+       s.w.abort();
+       s.w.open(s.folderPath + u"\\.zef", false);
+     }},
+    {"can't create ZEF file: the output path is a folder",
+     [](Steps& s) {
+       s.w.abort();
+       s.w.open(s.folderPath, false);
      }},
     // GUID modes
     {"can't change \"own guids\" mode for physFields section",
@@ -346,6 +368,13 @@ const Violation kViolations[] = {
        s.w.writeMiniBlock(2, 0, s.data.data(), 1);
        s.w.close();
      }},
+    {"some miniblocks not written 0(6)",  // the declared blocks would vanish
+     [](Steps& s) {
+       s.phys(2);
+       s.log(1);
+       s.blocks(3);
+       s.w.close();
+     }},
     {"No blocks are written",
      [](Steps& s) {
        s.phys(1);
@@ -425,7 +454,7 @@ TEST_F(ContainerProtocolTest, EachViolationAbortsWithItsText) {
     SCOPED_TRACE(violation.text);
     WriterPtr writer = newWriter();
     writer->open(path("p.zef"), false);
-    Steps steps{*writer, path("p.zef"), path("missing/p.zef")};
+    Steps steps{*writer, path("p.zef"), path("missing/p.zef"), decore::str_t(folder_.string().c_str())};
     EXPECT_EQ(thrownBy([&] { violation.steps(steps); }), violation.text);
     EXPECT_TRUE(files().empty());
     // Aborted and reset: a new use starts from scratch.
@@ -448,7 +477,7 @@ TEST_F(ContainerProtocolTest, DatasetDeclarationsChangeNoByte) {
     WriterPtr writer = newWriter();
     writer->open(path("d.zef"), true);
     writer->setFileGuid(&fileGuid);
-    Steps steps{*writer, path("d.zef"), path("missing/d.zef")};
+    Steps steps{*writer, path("d.zef"), path("missing/d.zef"), decore::str_t(folder_.string().c_str())};
     steps.phys(1);
     steps.log(1);
     if (declare) {

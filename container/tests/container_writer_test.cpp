@@ -361,36 +361,66 @@ TEST_F(ContainerRoundTripTest, ReleaseWithoutCloseLeavesNoFile) {
   EXPECT_TRUE(files().empty());
 }
 
-// A failed commit throws and leaves the old files; the caller's abort
-// leaves no temporary.
-TEST_F(ContainerRoundTripTest, FailedCommitThrowsAndKeepsTheOldFiles) {
+// The commit moves the old pair aside, puts the new pair in place and then
+// deletes the old one. A failure at any of those renames throws, and after
+// the caller's abort the folder holds the old pair as it was (or nothing),
+// never a new main file beside an old index file.
+TEST_F(ContainerRoundTripTest, AFailureAtAnyRenameLeavesTheOldPair) {
   std::mt19937 random(5);
   const Bytes oldMain = {'o', 'l', 'd'}, oldIndex = {'i', 'd', 'x'};
-  enum Failure { kRename, kIndexTargetUnwritable };
-  for (Failure failure : {kRename, kIndexTargetUnwritable}) {
-    SCOPED_TRACE(failure == kRename ? "failed rename" : "index target not writable");
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    put("old.zef", oldMain);
-    if (failure == kIndexTargetUnwritable) {
-      std::filesystem::create_directory(folder_ / "old.zei");
-    } else {
-      put("old.zei", oldIndex);
+  const struct {
+    std::string name;
+    bool oldPair;
+    bool newIndex;
+    unsigned renames;  // the renames of a successful commit
+  } cases[] = {
+      {"old pair, new pair", true, true, 4},
+      {"no old files, new pair", false, true, 2},
+      {"old pair, new main file only", true, false, 3},
+  };
+  for (const auto& c : cases) {
+    for (unsigned failing = 0; failing < c.renames; ++failing) {
+      SCOPED_TRACE(c.name + ", rename " + std::to_string(failing) + " fails");
+      std::filesystem::remove_all(folder_);
+      std::filesystem::create_directories(folder_);
+      std::set<std::string> before;
+      if (c.oldPair) {
+        put("old.zef", oldMain);
+        put("old.zei", oldIndex);
+        before = {"old.zef", "old.zei"};
+      }
+      ContainerDescription container = describeContainer(random, 2, 512, false);
+      if (!c.newIndex) container.extents.clear();
+      WriterPtr writer = newWriter();
+      win::failNextRename(ERROR_ACCESS_DENIED, failing);
+      EXPECT_EQ(thrownBy([&] { writeInGlueOrder(*writer, container, path("old.zef")); }),
+                "Can not rename temporary file(s)");
+      win::failNextRename(0);
+      EXPECT_FALSE(writer->isMainFileCommitted());
+      EXPECT_FALSE(writer->isIndexFileCommitted());
+      writer->abort();
+      EXPECT_EQ(files(), before);
+      if (c.oldPair) {
+        EXPECT_EQ(contents("old.zef"), oldMain);
+        EXPECT_EQ(contents("old.zei"), oldIndex);
+      }
     }
-    ContainerDescription container = describeContainer(random, 2, 512, false);
-    WriterPtr writer = newWriter();
-    if (failure == kRename) win::failNextRename(ERROR_ACCESS_DENIED);
-    EXPECT_EQ(thrownBy([&] { writeInGlueOrder(*writer, container, path("old.zef")); }),
-              "Can not rename temporary file(s)");
-    EXPECT_FALSE(writer->isMainFileCommitted());
-    EXPECT_FALSE(writer->isIndexFileCommitted());
-    writer->abort();
-    EXPECT_EQ(contents("old.zef"), oldMain);
-    if (failure == kRename) {
-      EXPECT_EQ(contents("old.zei"), oldIndex);
-    }
-    EXPECT_EQ(files(), (std::set<std::string>{"old.zef", "old.zei"}));
   }
+}
+
+// An index target that cannot be written refuses the commit before any
+// rename.
+TEST_F(ContainerRoundTripTest, AnUnwritableIndexTargetKeepsTheOldFiles) {
+  std::mt19937 random(5);
+  put("old.zef", {'o', 'l', 'd'});
+  std::filesystem::create_directory(folder_ / "old.zei");
+  ContainerDescription container = describeContainer(random, 2, 512, false);
+  WriterPtr writer = newWriter();
+  EXPECT_EQ(thrownBy([&] { writeInGlueOrder(*writer, container, path("old.zef")); }),
+            "Can not rename temporary file(s)");
+  writer->abort();
+  EXPECT_EQ(contents("old.zef"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(files(), (std::set<std::string>{"old.zef", "old.zei"}));
 }
 
 // A full disk while closing: the text propagates, nothing is committed and
@@ -413,14 +443,27 @@ TEST_F(ContainerRoundTripTest, WriteFailureInCloseLeavesNoFile) {
   EXPECT_TRUE(files().empty());
 }
 
-TEST_F(ContainerRoundTripTest, CommitReplacesExistingFiles) {
+// The old pair goes whole: a new container without an index file leaves no
+// old index file beside it.
+TEST_F(ContainerRoundTripTest, CommitReplacesTheOldPair) {
   std::mt19937 random(3);
-  put("again.zef", {'o', 'l', 'd'});
-  put("again.zei", {'o', 'l', 'd'});
-  ContainerDescription container = describeContainer(random, 2, 512, false);
-  WriterPtr writer = newWriter();
-  writeInGlueOrder(*writer, container, path("again.zef"));
-  expectReadBack(container, readContainer(native("again.zef"), native("again.zei")));
+  for (bool newIndex : {true, false}) {
+    SCOPED_TRACE(newIndex ? "new pair" : "new main file only");
+    put("again.zef", {'o', 'l', 'd'});
+    put("again.zei", {'o', 'l', 'd'});
+    ContainerDescription container = describeContainer(random, 2, 512, false);
+    if (!newIndex) container.extents.clear();
+    WriterPtr writer = newWriter();
+    writeInGlueOrder(*writer, container, path("again.zef"));
+    EXPECT_TRUE(writer->isMainFileCommitted());
+    EXPECT_EQ(writer->isIndexFileCommitted(), newIndex);
+    if (newIndex) {
+      EXPECT_EQ(files(), (std::set<std::string>{"again.zef", "again.zei"}));
+      expectReadBack(container, readContainer(native("again.zef"), native("again.zei")));
+    } else {
+      EXPECT_EQ(files(), (std::set<std::string>{"again.zef"}));
+    }
+  }
 }
 
 // A closed writer opens again with drawn GUIDs, no code page and the

@@ -173,6 +173,30 @@ TEST_F(WriterTest, FailedWritesThrowTheirTexts) {
   }
 }
 
+// A write may take fewer bytes than it was given: the rest follows; one
+// that takes none fails instead of trying for ever.
+TEST_F(WriterTest, ShortWritesAreContinuedOrFail) {
+  ASSERT_TRUE(createWriter());
+  Bytes head = sequence(100, 1);
+  Bytes run = sequence(3000, 9);
+  writer_.writeBytes(head.data(), head.size());
+  win::shortenNextWrite(700);  // of the full buffer's 1024 bytes
+  writer_.writeBytes(run.data(), 1500);
+  win::shortenNextWrite(1);
+  writer_.writeBytes(run.data() + 1500, 1500);
+  writer_.flush();
+  writer_.close();
+  ASSERT_TRUE(writer_.commit());
+  Bytes expected = head;
+  expected.insert(expected.end(), run.begin(), run.end());
+  EXPECT_EQ(contents("out.zef"), expected);
+
+  ASSERT_TRUE(createWriter());
+  writer_.writeDword(1);
+  win::shortenNextWrite(0);
+  EXPECT_EQ(thrownBy(&CBufferedFileWriter::flush), "writing file failed");
+}
+
 TEST_F(WriterTest, WritingWithoutAFileDoesNothing) {
   Bytes data = sequence(3000);
   writer_.writeBytes(data.data(), data.size());

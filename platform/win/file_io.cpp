@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/win/codepage.h"
@@ -15,6 +16,9 @@ namespace {
 
 std::atomic<DWORD> pendingWriteError{0};
 std::atomic<DWORD> pendingRenameError{0};
+std::atomic<unsigned> renamesBeforeFailure{0};
+constexpr std::int64_t kNoLimit = -1;
+std::atomic<std::int64_t> nextWriteLimit{kNoLimit};
 
 int fileDescriptor(HANDLE handle) {
   return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
@@ -22,6 +26,16 @@ int fileDescriptor(HANDLE handle) {
 
 // Takes the armed error, if any.
 DWORD takePending(std::atomic<DWORD>& pending) { return pending.exchange(0); }
+
+// The armed rename error once its passing renames have gone through.
+DWORD takePendingRename() {
+  if (pendingRenameError == 0) return 0;
+  if (renamesBeforeFailure > 0) {
+    --renamesBeforeFailure;
+    return 0;
+  }
+  return takePending(pendingRenameError);
+}
 
 }  // namespace
 
@@ -37,7 +51,11 @@ std::string nativePath(LPCWSTR path) {
 }
 
 void failNextWrite(DWORD error) { pendingWriteError = error; }
-void failNextRename(DWORD error) { pendingRenameError = error; }
+void failNextRename(DWORD error, unsigned passing) {
+  renamesBeforeFailure = passing;
+  pendingRenameError = error;
+}
+void shortenNextWrite(DWORD count) { nextWriteLimit = count; }
 
 }  // namespace win
 
@@ -73,6 +91,9 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, voi
   if (written) *written = 0;
   if (overlapped) return win::failWith(ERROR_INVALID_PARAMETER);
   if (DWORD error = takePending(pendingWriteError)) return win::failWith(error);
+  if (std::int64_t limit = nextWriteLimit.exchange(kNoLimit); limit != kNoLimit && limit < count) {
+    count = static_cast<DWORD>(limit);
+  }
   const char* bytes = static_cast<const char*>(data);
   DWORD done = 0;
   while (done < count) {
@@ -123,7 +144,7 @@ BOOL DeleteFileW(LPCWSTR path) {
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!(flags & MOVEFILE_REPLACE_EXISTING)) return win::failWith(ERROR_INVALID_PARAMETER);
-  if (DWORD error = takePending(pendingRenameError)) return win::failWith(error);
+  if (DWORD error = takePendingRename()) return win::failWith(error);
   return std::rename(win::nativePath(from).c_str(), win::nativePath(to).c_str()) == 0
              ? TRUE
              : win::failWithErrno();

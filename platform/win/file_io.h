@@ -57,8 +57,11 @@ namespace win {
 // The POSIX path of a UTF-16 path.
 std::string nativePath(LPCWSTR path);
 
-// Test hooks, process-wide: the next WriteFile, or the next MoveFileExW,
-// fails with the given error and does nothing. 0 disarms.
+// Test hooks, process-wide. The next WriteFile fails with the given error
+// and does nothing; the MoveFileExW after `passing` successful ones does
+// the same. 0 disarms. The next WriteFile writes at most `count` bytes and
+// succeeds, as a short write does.
 void failNextWrite(DWORD error);
-void failNextRename(DWORD error);
+void failNextRename(DWORD error, unsigned passing = 0);
+void shortenNextWrite(DWORD count);
 }  // namespace win
