@@ -167,35 +167,31 @@ TEST(Format, MeasureThenFillFromOneList) {
   EXPECT_EQ(narrowLength("%s=%d|%S", "key", 42, u"\u00e9"), 9);
 }
 
-TEST(Format, SnwprintfReturnsMinusOneWhenTruncatedAndSkipsTheTerminatorWhenFull) {
-  WCHAR buffer[8];
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(_snwprintf(buffer, 8, u"%d", 12345), 5);
-  EXPECT_EQ(std::u16string(buffer), u"12345");
-
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(_snwprintf(buffer, 5, u"%d", 12345), 5) << "exactly count characters";
-  EXPECT_EQ(std::u16string(buffer, 6), u"12345#") << "no terminator";
-
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(_snwprintf(buffer, 3, u"%d", 12345), -1);
-  EXPECT_EQ(std::u16string(buffer, 4), u"123#") << "count characters, no terminator";
-
+// "%d" of 12345 into a buffer of 8 characters filled with '#': the count
+// given, the result and all 8 characters afterwards.
+TEST(Format, BoundedWritesSayWhatDidNotFit) {
+  using Write = int (*)(WCHAR*, std::size_t, const WCHAR*, ...);
+  const struct {
+    const char* name;
+    Write write;
+    std::size_t count;
+    int result;
+    std::u16string buffer;
+  } cases[] = {
+      {"_snwprintf with room", _snwprintf, 8, 5, std::u16string(u"12345\0##", 8)},
+      {"_snwprintf of exactly count characters: no terminator", _snwprintf, 5, 5, u"12345###"},
+      {"_snwprintf truncated: count characters, no terminator", _snwprintf, 3, -1, u"123#####"},
+      {"swprintf with room", swprintf, 6, 5, std::u16string(u"12345\0##", 8)},
+      {"swprintf without room for the terminator: cut and terminated", swprintf, 5, -1,
+       std::u16string(u"1234\0###", 8)},
+      {"swprintf with count 0 writes nothing", swprintf, 0, -1, u"########"},
+  };
+  for (const auto& c : cases) {
+    WCHAR buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(c.write(buffer, c.count, u"%d", 12345), c.result) << c.name;
+    EXPECT_EQ(std::u16string(buffer, 8), c.buffer) << c.name;
+  }
   EXPECT_EQ(_snwprintf(nullptr, 0, u"%d", 12345), 5) << "a null buffer with count 0 measures";
   EXPECT_THROW(_snwprintf(nullptr, 4, u"%d", 1), std::invalid_argument);
-}
-
-TEST(Format, SwprintfAlwaysTerminatesAndReturnsMinusOneWhenItDoesNotFit) {
-  WCHAR buffer[8];
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(swprintf(buffer, 6, u"%d", 12345), 5);
-  EXPECT_EQ(std::u16string(buffer), u"12345");
-
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(swprintf(buffer, 5, u"%d", 12345), -1) << "no room for the terminator";
-  EXPECT_EQ(std::u16string(buffer, 6), std::u16string(u"1234\0##", 6));
-
-  std::fill(std::begin(buffer), std::end(buffer), u'#');
-  EXPECT_EQ(swprintf(buffer, 0, u"%d", 1), -1);
-  EXPECT_EQ(buffer[0], u'#') << "count 0 writes nothing";
 }
