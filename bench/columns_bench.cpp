@@ -75,7 +75,7 @@ void compressBlock(const GUID& kind, zefdb_utils::VekBufStream* stream, zefdb_ut
                    std::vector<Bytes>* out) {
   zefdb_utils::IVekCompressor* compressor = zefdb_utils::createCompressor(kind);
   stream->rewind();
-  compressor->compress(column, true, stream);
+  compressor->compress(column, zefdb_utils::Layout::v9x, stream);
   compressor->release();
   if (out) out->push_back(compressor_test::finishedBytes(*stream));
 }

@@ -12,6 +12,7 @@
 
 using namespace compressor_test;
 using zefdb_utils::HuffTree;
+using zefdb_utils::TableForm;
 
 namespace {
 
@@ -66,13 +67,13 @@ TEST(HuffTree, WorkedExampleCodesAndTables) {
   EXPECT_EQ(tree.getMaxCodeLength(), 3u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tree.getLeafPosition(i), 3 - i);
 
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, true); })), "35");  // 10 10 11
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, false); })), "0B 55 03");  // 3 1 4 2 5 6
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "84 50 6F 00");
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, false); })), "84 B0 50 F5 06");
-  EXPECT_EQ(tree.getTableCost(true, 0), 26u);
-  EXPECT_EQ(tree.getTableCost(false, 0), 38u);
-  EXPECT_EQ(tree.getTableCost(true, 7), 26u - 8 + 28);
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, TableForm::flags); })), "35");  // 10 10 11
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, TableForm::index); })), "0B 55 03");  // 3 1 4 2 5 6
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "84 50 6F 00");
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::index); })), "84 B0 50 F5 06");
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 0), 26u);
+  EXPECT_EQ(tree.getTableCost(TableForm::index, 0), 38u);
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 7), 26u - 8 + 28);
 
   // u, w = 2, the index shape, the positions 0..3, u again, the symbols.
   EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTableVarSymbols(out); })), "84 B0 50 35 39 31 08 01 00");
@@ -91,9 +92,9 @@ TEST(HuffTree, OneLeafAndNoLeaf) {
   EXPECT_EQ(tree.getLeafPosition(1), 0);
   EXPECT_EQ(tree.getLeafPosition(0), -1);
   // u = 1, w = 1, no shape, the symbol 1 in one bit.
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "41 10");
-  EXPECT_EQ(tree.getTableCost(true, 0), 13u);
-  EXPECT_EQ(tree.getTableCost(false, 0), 13u);
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "41 10");
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 0), 13u);
+  EXPECT_EQ(tree.getTableCost(TableForm::index, 0), 13u);
 
   const std::uint32_t none[] = {0, 0, 0, 0};
   EXPECT_EQ(tree.build(none, 4), 0u);
@@ -115,8 +116,8 @@ TEST(HuffTree, EqualCountsGiveFixedCodes) {
   HuffTree again;
   tree.build(mixed, 7);
   again.build(mixed, 7);
-  EXPECT_EQ(writtenBy([&](auto* out) { tree.writeTable(out, true); }),
-            writtenBy([&](auto* out) { again.writeTable(out, true); }));
+  EXPECT_EQ(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); }),
+            writtenBy([&](auto* out) { again.writeTable(out, TableForm::flags); }));
   // Symbols 1, 3 and 6 tie at 2: the leaf list, largest count first and
   // equal counts from the highest symbol down, is 4 0 6 3 1 5.
   const int positions[] = {1, 4, -1, 3, 0, 5, 2};
@@ -129,7 +130,7 @@ TEST(HuffTree, ReuseAcrossAlphabetSizes) {
   tree.build(large.data(), 300);
   const std::uint32_t freq[] = {1, 2, 4, 8};
   EXPECT_EQ(tree.build(freq, 4), 25u);
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "84 50 6F 00");
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "84 50 6F 00");
   expectCompletePrefixCode(tree, {1, 2, 4, 8});
 }
 

@@ -23,6 +23,7 @@
 
 using namespace compressor_test;
 using zefdb_utils::HuffTree;
+using zefdb_utils::TableForm;
 
 namespace {
 
@@ -56,18 +57,20 @@ struct TableRead {
   std::size_t bits;
 };
 
-TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, int form) {
+constexpr TableForm kTableForms[] = {TableForm::index, TableForm::flags, TableForm::varSymbols};
+const char* tableFormName(TableForm form) {
+  return form == TableForm::index ? "index form" : form == TableForm::flags ? "flag form" : "var-symbols form";
+}
+
+TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, TableForm form) {
   StreamPtr stream = newStream(false);
   stream->allocate(64 * 1024);
-  if (form == 2)
-    tree.writeTableVarSymbols(stream.get());
-  else
-    tree.writeTable(stream.get(), form == 1);
+  tree.writeTable(stream.get(), form);
   stream->finish();
   zefdb::BitReader in(std::span(stream->getData(), stream->getFinalLength()), "Huffman table");
-  zefdb::HuffmanTable table = form == 2   ? zefdb::readHuffmanTableVarSymbols(in)
-                              : form == 1 ? zefdb::readHuffmanTable(in, zefdb::ShapeForm::flags)
-                                          : zefdb::readHuffmanTable(in, zefdb::ShapeForm::index);
+  zefdb::HuffmanTable table = form == TableForm::varSymbols ? zefdb::readHuffmanTableVarSymbols(in)
+                              : form == TableForm::flags    ? zefdb::readHuffmanTable(in, zefdb::ShapeForm::flags)
+                                                            : zefdb::readHuffmanTable(in, zefdb::ShapeForm::index);
   return {codesOf(table, symbols), in.bitPosition()};
 }
 
@@ -75,20 +78,13 @@ void expectTableRoundTrip(const std::vector<std::uint32_t>& freq, const std::str
   HuffTree tree;
   tree.build(freq.data(), static_cast<int>(freq.size()));
   const std::vector<std::uint32_t> codes(tree.getCodes(), tree.getCodes() + freq.size());
-  std::uint32_t used = 0;
-  for (std::uint32_t f : freq) used += f != 0;
-  for (int form : {0, 1, 2}) {
+  for (TableForm form : kTableForms) {
     try {
       TableRead read = writeAndRead(tree, static_cast<std::uint32_t>(freq.size()), form);
-      EXPECT_EQ(read.codes, codes) << what << ", form " << form;
-      // The var-symbols form is the index form with the positions as symbols,
-      // followed by the symbols themselves.
-      const std::uint32_t cost = form == 2 ? tree.getTableCost(false, zefdb_utils::bitLength(used - 1)) +
-                                                 tree.getVarSymbolsCost()
-                                           : tree.getTableCost(form == 1, 0);
-      EXPECT_EQ(read.bits, cost) << what << ", form " << form;
+      EXPECT_EQ(read.codes, codes) << what << ", " << tableFormName(form);
+      EXPECT_EQ(read.bits, tree.getTableCost(form, 0)) << what << ", " << tableFormName(form);
     } catch (const std::exception& e) {
-      ADD_FAILURE() << what << ", form " << form << ": " << e.what();
+      ADD_FAILURE() << what << ", " << tableFormName(form) << ": " << e.what();
     }
   }
 }
@@ -123,10 +119,10 @@ TEST(RoundTrip, HuffmanTablesOfSkewedCounts) {
 // ---------------------------------------------------------------------------
 
 template <typename Coder, typename Int>
-Bytes compressColumn(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue) {
+Bytes compressColumn(const Column<Int>& column, Form form, Layout layout, std::int64_t nullValue) {
   Coder coder;
   coder.getParamSet()->intNullValue = nullValue;
-  StreamPtr stream = newStream(is9x);
+  StreamPtr stream = newStream(layout);
   std::vector<Int> plain = presentValues(column);
   VariantColumn cells = VariantColumn::of(column);
   FlaggedArrayAccessor<Int> flagged(column);
@@ -138,7 +134,7 @@ Bytes compressColumn(const Column<Int>& column, Form form, bool is9x, std::int64
   zefdb_utils::IVekDataAccessor* accessor = form == Form::variants       ? static_cast<zefdb_utils::IVekDataAccessor*>(&cells)
                                             : form == Form::flaggedArray ? &flagged
                                                                          : array;
-  coder.compress(accessor, is9x, stream.get());
+  coder.compress(accessor, layout, stream.get());
   array->release();
   return finishedBytes(*stream);
 }
@@ -146,13 +142,13 @@ Bytes compressColumn(const Column<Int>& column, Form form, bool is9x, std::int64
 // What the reader must give back. V2 has no nulls of its own: with nulls in
 // the column every value equal to the null value reads as null.
 template <typename Int>
-Values expectedValues(const Column<Int>& column, bool is9x, std::int64_t nullValue) {
+Values expectedValues(const Column<Int>& column, Layout layout, std::int64_t nullValue) {
   bool anyNull = false;
   for (const auto& v : column) anyNull |= !v.has_value();
   const Int substitute = static_cast<Int>(nullValue);
   Values expected;
   for (const auto& v : column) {
-    if (!v || (!is9x && anyNull && *v == substitute))
+    if (!v || (layout == Layout::v2 && anyNull && *v == substitute))
       expected.push_back(std::nullopt);
     else
       expected.push_back(*v);
@@ -161,14 +157,14 @@ Values expectedValues(const Column<Int>& column, bool is9x, std::int64_t nullVal
 }
 
 template <typename Coder, typename Int>
-void expectRoundTrip(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue,
+void expectRoundTrip(const Column<Int>& column, Form form, Layout layout, std::int64_t nullValue,
                      const std::string& what) {
-  const Bytes stream = compressColumn<Coder, Int>(column, form, is9x, nullValue);
+  const Bytes stream = compressColumn<Coder, Int>(column, form, layout, nullValue);
   const zefdb::NumlenStreamOptions options{sizeof(Int) == 4 ? zefdb::NumlenWidth::bits32 : zefdb::NumlenWidth::bits64,
-                                           is9x ? zefdb::Layout::v9x : zefdb::Layout::v2};
+                                           readerLayout(layout)};
   try {
     Values decoded = zefdb::decodeNumlenColumn(stream, column.size(), options);
-    Values expected = expectedValues(column, is9x, nullValue);
+    Values expected = expectedValues(column, layout, nullValue);
     ASSERT_EQ(decoded.size(), expected.size()) << what;
     for (std::size_t i = 0; i < expected.size(); ++i)
       ASSERT_EQ(decoded[i], expected[i]) << what << ", row " << i << " of " << expected.size();
@@ -184,16 +180,16 @@ void roundTripAllForms(const Column<Int>& column, const std::string& what) {
   std::vector<Form> forms{Form::variants};
   if (sizeof(Int) == 4) forms.push_back(Form::flaggedArray);  // NUMLEN64 reads arrays without flags
   if (!anyNull) forms.push_back(Form::plainArray);
-  for (bool is9x : {true, false}) {
+  for (Layout layout : kLayouts) {
     for (std::int64_t nullValue : {std::numeric_limits<std::int64_t>::max(), std::int64_t(0)}) {
-      if (is9x && nullValue == 0) continue;  // the 9.x layout does not read it
+      if (layout == Layout::v9x && nullValue == 0) continue;  // the 9.x layout does not read it
       Bytes first;
       for (Form form : forms) {
-        const std::string where = what + (is9x ? ", 9.x, " : ", V2, ") + formName(form) +
+        const std::string where = what + ", " + layoutName(layout) + ", " + formName(form) +
                                   (nullValue == 0 ? ", null value 0" : "");
-        expectRoundTrip<Coder, Int>(column, form, is9x, nullValue, where);
+        expectRoundTrip<Coder, Int>(column, form, layout, nullValue, where);
         // Every form writes the same stream.
-        Bytes bytes = compressColumn<Coder, Int>(column, form, is9x, nullValue);
+        Bytes bytes = compressColumn<Coder, Int>(column, form, layout, nullValue);
         if (first.empty())
           first = bytes;
         else
@@ -320,8 +316,8 @@ TEST(RoundTrip, SkewedColumnUsesCodesOf24Bits) {
   coder.analyse(values.data(), values.size());
   ASSERT_FALSE(coder.useOffset);
   EXPECT_EQ(coder.chosenTree->getMaxCodeLength(), 24u);
-  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, true, 0, "skewed, 9.x");
-  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, false, 0, "skewed, V2");
+  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, Layout::v9x, 0, "skewed, 9.x");
+  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, Layout::v2, 0, "skewed, V2");
 }
 
 TEST(RoundTrip, RandomColumnsManySeeds) {
@@ -350,10 +346,10 @@ TEST(RoundTrip, RealColumnsInBlocks) {
       const std::size_t end = std::min(values.size(), start + 1000);
       Values block(values.begin() + start, values.begin() + end);
       const std::string what = std::string(source.property) + " rows " + std::to_string(start);
-      for (bool is9x : {true, false}) {
-        expectRoundTrip<zefdb_utils::VekNL32compressor>(narrow<std::int32_t>(block), Form::variants, is9x,
+      for (Layout layout : kLayouts) {
+        expectRoundTrip<zefdb_utils::VekNL32compressor>(narrow<std::int32_t>(block), Form::variants, layout,
                                                         std::numeric_limits<std::int64_t>::max(), "NUMLEN32 " + what);
-        expectRoundTrip<zefdb_utils::VekNL64compressor>(narrow<std::int64_t>(block), Form::variants, is9x,
+        expectRoundTrip<zefdb_utils::VekNL64compressor>(narrow<std::int64_t>(block), Form::variants, layout,
                                                         std::numeric_limits<std::int64_t>::max(), "NUMLEN64 " + what);
       }
     }

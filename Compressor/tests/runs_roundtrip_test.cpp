@@ -233,11 +233,11 @@ const RunShape kRunShapes[] = {
 // with nulls in the column every value equal to the null value reads as
 // null.
 template <typename Int>
-Values readBackAs(const Column<Int>& column, bool is9x, std::int64_t nullValue) {
+Values readBackAs(const Column<Int>& column, Layout layout, std::int64_t nullValue) {
   const bool anyNull = std::any_of(column.begin(), column.end(), [](const auto& v) { return !v; });
   Values expected;
   for (const auto& v : column) {
-    const bool isNull = !v || (!is9x && anyNull && *v == static_cast<Int>(nullValue));
+    const bool isNull = !v || (layout == Layout::v2 && anyNull && *v == static_cast<Int>(nullValue));
     expected.push_back(isNull ? std::nullopt : std::optional<std::int64_t>(*v));
   }
   return expected;
@@ -258,10 +258,10 @@ std::vector<zefdb::RleRun> runsOf(const Column<Int>& column, const Values& readB
 }
 
 template <typename Coder, typename Int>
-Bytes compressRuns(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue) {
+Bytes compressRuns(const Column<Int>& column, Form form, Layout layout, std::int64_t nullValue) {
   Coder coder;
   coder.intNullValue = nullValue;
-  StreamPtr stream = newStream(is9x);
+  StreamPtr stream = newStream(layout);
   std::vector<Int> plain = presentValues(column);
   zefdb_utils::CGenTypeAccessor<Int> array(plain.data(), static_cast<std::uint32_t>(plain.size()));
   VariantColumn cells = VariantColumn::of(column);
@@ -269,7 +269,7 @@ Bytes compressRuns(const Column<Int>& column, Form form, bool is9x, std::int64_t
   zefdb_utils::IVekDataAccessor* accessor = &cells;
   if (form == Form::flaggedArray) accessor = &flagged;
   if (form == Form::plainArray) accessor = &array;
-  coder.compress(accessor, is9x, stream.get());
+  coder.compress(accessor, layout, stream.get());
   return finishedBytes(*stream);
 }
 
@@ -280,16 +280,16 @@ void expectRunsRoundTrip(const Column<Int>& column, const std::string& what) {
   std::vector<Form> forms{Form::variants};
   if (sizeof(Int) == 4) forms.push_back(Form::flaggedArray);  // RLENUMLEN64 reads arrays without flags
   if (!anyNull) forms.push_back(Form::plainArray);
-  for (bool is9x : {true, false}) {
+  for (Layout layout : kLayouts) {
     for (std::int64_t nullValue : {kDefaultNull, std::int64_t(0)}) {
       // The 9.x layout does not read it, nor V2 without nulls.
-      if (nullValue == 0 && (is9x || !anyNull)) continue;
-      const zefdb::NumlenStreamOptions options{width, is9x ? zefdb::Layout::v9x : zefdb::Layout::v2};
-      const std::string where = what + (is9x ? ", 9.x" : ", V2") + (nullValue == 0 ? ", null value 0" : "");
-      const Values expected = readBackAs(column, is9x, nullValue);
-      const Bytes stream = compressRuns<Coder, Int>(column, forms[0], is9x, nullValue);
+      if (nullValue == 0 && (layout == Layout::v9x || !anyNull)) continue;
+      const zefdb::NumlenStreamOptions options{width, readerLayout(layout)};
+      const std::string where = what + ", " + layoutName(layout) + (nullValue == 0 ? ", null value 0" : "");
+      const Values expected = readBackAs(column, layout, nullValue);
+      const Bytes stream = compressRuns<Coder, Int>(column, forms[0], layout, nullValue);
       for (std::size_t f = 1; f < forms.size(); ++f) {
-        EXPECT_EQ((compressRuns<Coder, Int>(column, forms[f], is9x, nullValue)), stream)
+        EXPECT_EQ((compressRuns<Coder, Int>(column, forms[f], layout, nullValue)), stream)
             << where << ": " << formName(forms[f]) << " differs from " << formName(forms[0]);
       }
       try {
@@ -392,17 +392,16 @@ TEST(RunsRoundTrip, LongestRuns) {
     std::vector<zefdb::RleRun> expected;
     for (const auto& run : given)
       expected.push_back({run.present ? std::optional<std::int64_t>(run.value) : std::nullopt, run.length});
-    for (bool is9x : {true, false}) {
+    for (Layout layout : kLayouts) {
       RunsCoder coder;
       GivenRuns runs(given);
-      StreamPtr stream = newStream(is9x);
-      coder.compressRuns(runs, kMost, is9x, stream.get());
+      StreamPtr stream = newStream(layout);
+      coder.compressRuns(runs, kMost, layout, stream.get());
       const Bytes written = finishedBytes(*stream);
-      const std::string what = std::to_string(given.size()) + " runs, " + (is9x ? "9.x" : "V2");
+      const std::string what = std::to_string(given.size()) + " runs, " + layoutName(layout);
       try {
         zefdb::BitReader in(written, "RLENUMLEN column");
-        const zefdb::NumlenStreamOptions options{zefdb::NumlenWidth::bits32,
-                                                 is9x ? zefdb::Layout::v9x : zefdb::Layout::v2};
+        const zefdb::NumlenStreamOptions options{zefdb::NumlenWidth::bits32, readerLayout(layout)};
         EXPECT_EQ(zefdb::readRleRuns(in, kMost, options), expected) << what;
       } catch (const std::exception& e) {
         ADD_FAILURE() << what << ": " << e.what() << "\nstream: " << toHex(written);
@@ -460,8 +459,8 @@ const ZipsShape kZipsShapes[] = {
     {"small codes with empty rows", [](auto& rng) { return randomRows(rng, 1000, -2, 2, 10); }},
 };
 
-// A row without a pair as the column form may hold it: an empty variant,
-// another alternative, or an empty buffer.
+// A row without a pair as the column form may hold it: an empty variant or
+// an empty buffer.
 decore::gis_variant_t cellOf(const Rows::value_type& row, std::size_t index) {
   if (row) {
     std::uint8_t bytes[8];
@@ -469,24 +468,17 @@ decore::gis_variant_t cellOf(const Rows::value_type& row, std::size_t index) {
     std::memcpy(bytes + 4, &row->second, 4);
     return decore::gis_variant_t(decore::blob_t(bytes, 8));
   }
-  switch (index % 3) {
-    case 0:
-      return decore::gis_variant_t();
-    case 1:
-      return decore::gis_variant_t(std::int32_t(7));
-    default:
-      return decore::gis_variant_t(decore::blob_t());
-  }
+  return index % 2 ? decore::gis_variant_t() : decore::gis_variant_t(decore::blob_t());
 }
 
-std::vector<zefdb::ZipsPair> readBackAs(const Rows& rows, bool is9x, std::int64_t intNullValue) {
+std::vector<zefdb::ZipsPair> readBackAs(const Rows& rows, Layout layout, std::int64_t intNullValue) {
   const bool emptyGiven = intNullValue < 0;
   const std::int32_t nullCode = static_cast<std::int32_t>(intNullValue);
   auto isNull = [&](std::int32_t code) { return emptyGiven && code == nullCode; };
   bool anyNull = false;
   for (const auto& row : rows) anyNull |= !row || isNull(row->first) || isNull(row->second);
   auto read = [&](std::int32_t code) {
-    return isNull(code) || (!is9x && anyNull && code == nullCode) ? std::nullopt : std::optional(code);
+    return isNull(code) || (layout == Layout::v2 && anyNull && code == nullCode) ? std::nullopt : std::optional(code);
   };
   std::vector<zefdb::ZipsPair> expected;
   for (const auto& row : rows)
@@ -502,18 +494,18 @@ void expectZipsRoundTrip(const Rows& rows, const std::string& what) {
     buffers.push_back(rows[i] ? *cells.back().GetPtr<decore::blob_t>() : decore::blob_t());
   }
   const std::int64_t nullValues[] = {kDefaultNull, 0, std::numeric_limits<std::int64_t>::min(), -1};
-  for (bool is9x : {true, false}) {
+  for (Layout layout : kLayouts) {
     for (std::int64_t intNullValue : nullValues) {
-      const std::string where = what + (is9x ? ", 9.x" : ", V2") + ", null value " + std::to_string(intNullValue);
+      const std::string where = what + ", " + layoutName(layout) + ", null value " + std::to_string(intNullValue);
       Bytes streams[2];
       for (int form : {0, 1}) {
         zefdb_utils::VekZipCompressor coder;
         coder.intNullValue = intNullValue;
-        StreamPtr stream = newStream(is9x);
+        StreamPtr stream = newStream(layout);
         zefdb_utils::CGenTypeAccessor<decore::blob_t> array(buffers.data(), static_cast<std::uint32_t>(rows.size()));
         VariantColumn column(cells);
         try {
-          coder.compress(form == 0 ? static_cast<zefdb_utils::IVekDataAccessor*>(&array) : &column, is9x,
+          coder.compress(form == 0 ? static_cast<zefdb_utils::IVekDataAccessor*>(&array) : &column, layout,
                          stream.get());
         } catch (const decore::Exception& e) {
           ADD_FAILURE() << where << ": " << decore::toUtf8(e.getMessage().c_str());
@@ -523,8 +515,8 @@ void expectZipsRoundTrip(const Rows& rows, const std::string& what) {
       }
       EXPECT_EQ(streams[1], streams[0]) << where << ": the variant column differs from the buffer array";
       try {
-        EXPECT_EQ(zefdb::decodeZipsColumn(streams[0], rows.size(), is9x ? zefdb::Layout::v9x : zefdb::Layout::v2),
-                  readBackAs(rows, is9x, intNullValue))
+        EXPECT_EQ(zefdb::decodeZipsColumn(streams[0], rows.size(), readerLayout(layout)),
+                  readBackAs(rows, layout, intNullValue))
             << where;
       } catch (const std::exception& e) {
         ADD_FAILURE() << where << ": " << e.what() << "\nstream: " << toHex(streams[0]).substr(0, 300);

@@ -12,6 +12,7 @@
 
 #include "Compressor/zeftypes.h"
 #include "core/variant.h"
+#include "platform/rereri/bit_reader.h"
 
 namespace compressor_test {
 
@@ -44,13 +45,22 @@ struct StreamDeleter {
 };
 using StreamPtr = std::unique_ptr<zefdb_utils::VekBufStream, StreamDeleter>;
 inline StreamPtr newStream(bool withHeader) { return StreamPtr(zefdb_utils::createBufStream(withHeader)); }
+inline StreamPtr newStream(zefdb_utils::Layout layout) { return StreamPtr(zefdb_utils::createBufStream(layout)); }
+
+using zefdb_utils::Layout;
+constexpr Layout kLayouts[] = {Layout::v9x, Layout::v2};
+inline const char* layoutName(Layout layout) { return layout == Layout::v9x ? "9.x" : "V2"; }
+// The same layout as the reader names it.
+inline zefdb::Layout readerLayout(Layout layout) {
+  return layout == Layout::v9x ? zefdb::Layout::v9x : zefdb::Layout::v2;
+}
 
 // One compress call, as the pipeline makes it.
 template <typename Coder>
-Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, bool is9x) {
-  StreamPtr stream = newStream(is9x);
+Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, Layout layout) {
+  StreamPtr stream = newStream(layout);
   stream->rewind();
-  coder.compress(column, is9x, stream.get());
+  coder.compress(column, layout, stream.get());
   return finishedBytes(*stream);
 }
 

@@ -25,19 +25,20 @@ decore::blob_t pair(std::int32_t first, std::int32_t second) {
   return decore::blob_t(bytes, 8);
 }
 
-Bytes compressed(zefdb_utils::IVekDataAccessor* column, bool is9x, std::int64_t intNullValue = 0x7FFFFFFFFFFFFFFF) {
+Bytes compressed(zefdb_utils::IVekDataAccessor* column, Layout layout,
+                 std::int64_t intNullValue = 0x7FFFFFFFFFFFFFFF) {
   VekZipCompressor coder;
   coder.intNullValue = intNullValue;
-  StreamPtr stream = newStream(is9x);
-  coder.compress(column, is9x, stream.get());
+  StreamPtr stream = newStream(layout);
+  coder.compress(column, layout, stream.get());
   return finishedBytes(*stream);
 }
 
 // The buffer array and the variant column of the same rows.
-std::vector<Bytes> bothForms(const std::vector<decore::blob_t>& rows, bool is9x) {
+std::vector<Bytes> bothForms(const std::vector<decore::blob_t>& rows, Layout layout) {
   zefdb_utils::CGenTypeAccessor<decore::blob_t> array(rows.data(), static_cast<std::uint32_t>(rows.size()));
   VariantColumn cells(std::vector<decore::gis_variant_t>(rows.begin(), rows.end()));
-  return {compressed(&array, is9x), compressed(&cells, is9x)};
+  return {compressed(&array, layout), compressed(&cells, layout)};
 }
 
 // Only its count is ever read.
@@ -57,7 +58,7 @@ class HugeColumn final : public zefdb_utils::IVekDataAccessor {
 
 void expectRefusal(zefdb_utils::IVekDataAccessor* column, const std::string& message) {
   try {
-    compressed(column, true);
+    compressed(column, Layout::v9x);
     ADD_FAILURE() << "no exception for: " << message;
   } catch (const decore::Exception& e) {
     EXPECT_EQ(e.getMessage(), decore::str_t(message.c_str()));
@@ -86,23 +87,34 @@ TEST(Zips, GoldenStreams) {
   struct Case {
     const char* name;
     std::vector<decore::blob_t> rows;
-    bool is9x;
+    Layout layout;
     const char* bytes;
   };
   const Case cases[] = {
-      {"(1 1) (1 2) (2 2), 9.x", rising, true, "A3 00 00 00 14 04 01 08 82"},
-      {"(1 1) (1 2) (2 2), V2", rising, false, "14 08 02 01 00 82 40 10 00"},
-      {"one empty buffer, 9.x", {decore::blob_t()}, true, "94 00 00 00 0C 04 01 01 82 00"},
+      {"(1 1) (1 2) (2 2), 9.x", rising, Layout::v9x, "A3 00 00 00 14 04 01 08 82"},
+      {"(1 1) (1 2) (2 2), V2", rising, Layout::v2, "14 08 02 01 00 82 40 10 00"},
+      {"one empty buffer, 9.x", {decore::blob_t()}, Layout::v9x, "94 00 00 00 0C 04 01 01 82 00"},
   };
   for (const auto& c : cases) {
     const Bytes expected = hex(c.bytes);
-    const std::vector<Bytes> streams = bothForms(c.rows, c.is9x);
+    const std::vector<Bytes> streams = bothForms(c.rows, c.layout);
     EXPECT_EQ(toHex(streams[0]), toHex(expected)) << c.name << ", buffer array";
     EXPECT_EQ(toHex(streams[1]), toHex(expected)) << c.name << ", variants";
   }
-  // A row that holds no byte buffer at all is two null codes too.
-  VariantColumn notABuffer(std::vector<decore::gis_variant_t>{decore::gis_variant_t(7)});
-  EXPECT_EQ(toHex(compressed(&notABuffer, true)), "94 00 00 00 0C 04 01 01 82 00");
+  // A row without a value is two null codes too.
+  VariantColumn noValue(std::vector<decore::gis_variant_t>{decore::gis_variant_t()});
+  EXPECT_EQ(toHex(compressed(&noValue, Layout::v9x)), "94 00 00 00 0C 04 01 01 82 00");
+}
+
+// Fault: a row holding a value of another type than a byte buffer was
+// stored as two null codes, and the value was lost without a word.
+TEST(Zips, ValueOfAnotherTypeIsRefused) {
+  const std::vector<decore::gis_variant_t> cells{decore::gis_variant_t(pair(1, 2)), decore::gis_variant_t(7),
+                                                 decore::gis_variant_t(pair(3, 4))};
+  VariantColumn column(cells);
+  expectRefusal(&column, "ZIPS value of row 1 is of type 32-bit integer: a pair of codes comes in a byte buffer");
+  VariantColumn text(std::vector<decore::gis_variant_t>{decore::gis_variant_t(decore::str_t("1 2"))});
+  expectRefusal(&text, "ZIPS value of row 0 is of type text: a pair of codes comes in a byte buffer");
 }
 
 // Bit 63 of the null value says that an empty value is given; only then is
@@ -113,8 +125,8 @@ TEST(Zips, EmptyValueFlag) {
   for (bool given : {true, false}) {
     VekZipCompressor coder;
     coder.intNullValue = given ? std::int64_t(0x8000000000000000) : 0;
-    StreamPtr stream = newStream(true);
-    coder.compress(&array, true, stream.get());
+    StreamPtr stream = newStream(Layout::v9x);
+    coder.compress(&array, Layout::v9x, stream.get());
     EXPECT_EQ(coder.runCount, 2u) << given;
     EXPECT_EQ(coder.nullRunCount, given ? 1u : 0u) << given;
     EXPECT_EQ(coder.offsetBits, 0xFFFFFFFFu) << "the offset mode is never evaluated";
@@ -133,7 +145,7 @@ TEST(Zips, ShortBufferIsRefused) {
   std::uint8_t twelve[12] = {9, 0, 0, 0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
   const std::vector<decore::blob_t> longer{decore::blob_t(twelve, 12)};
   const std::vector<decore::blob_t> exact{pair(9, 9)};
-  EXPECT_EQ(bothForms(longer, true), bothForms(exact, true));
+  EXPECT_EQ(bothForms(longer, Layout::v9x), bothForms(exact, Layout::v9x));
 }
 
 // Fault: 2 x rows codes wrapped at 32 bits, and the column was cut short.
@@ -153,9 +165,8 @@ TEST(Zips, V2VarSymbolsTableFitsItsReservation) {
   for (std::size_t i = 0; i + 1 < codes.size(); i += 2) rows.push_back(pair(codes[i], codes[i + 1]));
   std::vector<zefdb::ZipsPair> expected;
   for (std::size_t i = 0; i + 1 < codes.size(); i += 2) expected.push_back({codes[i], codes[i + 1]});
-  for (bool is9x : {true, false}) {
-    for (const Bytes& stream : bothForms(rows, is9x))
-      EXPECT_EQ(zefdb::decodeZipsColumn(stream, rows.size(), is9x ? zefdb::Layout::v9x : zefdb::Layout::v2), expected)
-          << (is9x ? "9.x" : "V2");
+  for (Layout layout : kLayouts) {
+    for (const Bytes& stream : bothForms(rows, layout))
+      EXPECT_EQ(zefdb::decodeZipsColumn(stream, rows.size(), readerLayout(layout)), expected) << layoutName(layout);
   }
 }
