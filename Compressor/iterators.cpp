@@ -11,10 +11,9 @@ namespace {
 
 // In type-code order.
 constexpr const char* kVariantTypeNames[] = {
-    "null",         "16-bit integer",   "32-bit integer", "float",       "double",
-    "string object", "shape object",    "shape aggregate", "extent",     "text",
-    "byte buffer",  "64-bit integer",   "broken-down time", "shape record", "GUID",
-    "date-time",    "box",
+    "null", "16-bit integer", "32-bit integer", "float", "double", "string object", "shape object",
+    "shape aggregate", "extent", "text", "byte buffer", "64-bit integer", "broken-down time", "shape record",
+    "GUID", "date-time", "box",
 };
 static_assert(std::size(kVariantTypeNames) == decore::gis_variant_alternatives_t::count);
 
@@ -35,31 +34,27 @@ static_assert(std::size(kVariantTypeNames) == decore::gis_variant_alternatives_t
 
 const char* variantTypeName(const decore::gis_variant_t& cell) { return kVariantTypeNames[cell.TypeIndex()]; }
 
-bool otherIntegerOf(const decore::gis_variant_t& cell, std::int32_t& value, const char* kind, std::uint32_t row) {
+template <typename Int>
+bool otherIntegerOf(const decore::gis_variant_t& cell, Int& value, const char* kind, std::uint32_t row) {
   if (cell.IsNull()) return false;
   if (const short* narrow = cell.GetPtr<short>()) {
     value = *narrow;
     return true;
   }
-  if (const std::int64_t* wide = cell.GetPtr<std::int64_t>()) {
-    if (*wide != static_cast<std::int32_t>(*wide)) throwOutsideRange(kind, row, *wide);
-    value = static_cast<std::int32_t>(*wide);
+  if constexpr (sizeof(Int) == 8) {
+    if (const std::int32_t* narrow = cell.GetPtr<std::int32_t>()) {
+      value = *narrow;
+      return true;
+    }
+  } else if (const std::int64_t* wide = cell.GetPtr<std::int64_t>()) {
+    if (*wide != static_cast<Int>(*wide)) throwOutsideRange(kind, row, *wide);
+    value = static_cast<Int>(*wide);
     return true;
   }
   throwNotAnInteger(kind, row, cell);
 }
 
-bool otherIntegerOf(const decore::gis_variant_t& cell, std::int64_t& value, const char* kind, std::uint32_t row) {
-  if (cell.IsNull()) return false;
-  if (const short* narrow = cell.GetPtr<short>()) {
-    value = *narrow;
-    return true;
-  }
-  if (const std::int32_t* narrow = cell.GetPtr<std::int32_t>()) {
-    value = *narrow;
-    return true;
-  }
-  throwNotAnInteger(kind, row, cell);
-}
+template bool otherIntegerOf(const decore::gis_variant_t&, std::int32_t&, const char*, std::uint32_t);
+template bool otherIntegerOf(const decore::gis_variant_t&, std::int64_t&, const char*, std::uint32_t);
 
 }  // namespace zefdb_utils

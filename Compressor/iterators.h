@@ -86,8 +86,9 @@ const char* variantTypeName(const decore::gis_variant_t& cell);
 // 32-bit range narrows). Any other cell is refused with a fault naming the
 // compressor (kind), the row and the type: a present value never becomes a
 // null.
-bool otherIntegerOf(const decore::gis_variant_t& cell, std::int32_t& value, const char* kind, std::uint32_t row);
-bool otherIntegerOf(const decore::gis_variant_t& cell, std::int64_t& value, const char* kind, std::uint32_t row);
+// Int is std::int32_t or std::int64_t.
+template <typename Int>
+bool otherIntegerOf(const decore::gis_variant_t& cell, Int& value, const char* kind, std::uint32_t row);
 
 // A column accessor read through variants: a T is a value, any other cell
 // as otherIntegerOf takes it. The null flag of getValue is not consulted.

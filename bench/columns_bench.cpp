@@ -29,15 +29,16 @@
 #include <vector>
 
 #include "Compressor/factory.h"
-#include "Compressor/tests/data_columns.h"
-#include "Compressor/tests/test_support.h"
+#include "testsupport/columns.h"
+#include "testsupport/data_columns.h"
+#include "testsupport/streams.h"
 #include "platform/rereri/numlen_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 
 namespace {
 
-using compressor_test::Bytes;
-using compressor_test::DataColumn;
+using testsupport::Bytes;
+using testsupport::DataColumn;
 
 constexpr std::size_t kBlockRows = 1000;
 constexpr int kPasses = 15;
@@ -77,7 +78,7 @@ void compressBlock(const GUID& kind, zefdb_utils::VekBufStream* stream, zefdb_ut
   stream->rewind();
   compressor->compress(column, zefdb_utils::Layout::v9x, stream);
   compressor->release();
-  if (out) out->push_back(compressor_test::finishedBytes(*stream));
+  if (out) out->push_back(testsupport::finishedBytes(*stream));
 }
 
 struct KindFigures {
@@ -91,7 +92,7 @@ struct KindFigures {
 // bytes, and the reader's speed after a check that every block decodes.
 KindFigures benchRlenumlen(const DataColumn& source, const std::vector<std::int32_t>& values) {
   const std::vector<Block> blocks = blocksOf(values);
-  compressor_test::StreamPtr stream = compressor_test::newStream(true);
+  testsupport::StreamPtr stream = testsupport::newStream(true);
   auto arrayPass = [&](std::vector<Bytes>* out) {
     for (Block block : blocks) {
       zefdb_utils::CGenTypeAccessor<int> column(block.data(), static_cast<std::uint32_t>(block.size()));
@@ -103,9 +104,9 @@ KindFigures benchRlenumlen(const DataColumn& source, const std::vector<std::int3
   KindFigures figures{0, 0, 0, 0};
   for (const Bytes& b : streams) figures.bytes += b.size();
 
-  std::vector<compressor_test::VariantColumn> variantBlocks;
+  std::vector<testsupport::VariantColumn> variantBlocks;
   for (Block block : blocks)
-    variantBlocks.push_back(compressor_test::VariantColumn::of(compressor_test::Column<std::int32_t>(block.begin(), block.end())));
+    variantBlocks.push_back(testsupport::VariantColumn::of(testsupport::Column<std::int32_t>(block.begin(), block.end())));
 
   const zefdb::NumlenStreamOptions options{zefdb::NumlenWidth::bits32, zefdb::Layout::v9x};
   for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -136,7 +137,7 @@ KindFigures benchRlenumlen(const DataColumn& source, const std::vector<std::int3
 }
 
 void benchColumn(const DataColumn& source) {
-  const std::vector<std::int64_t> wide = compressor_test::readDataColumn(source);
+  const std::vector<std::int64_t> wide = testsupport::readDataColumn(source);
   std::vector<std::int32_t> values;
   for (std::int64_t v : wide) {
     if (v != static_cast<std::int32_t>(v)) {
@@ -148,7 +149,7 @@ void benchColumn(const DataColumn& source) {
   const std::vector<Block> blocks = blocksOf(values);
   const double rawMB = values.size() * 4 / 1e6;
 
-  compressor_test::StreamPtr stream = compressor_test::newStream(true);
+  testsupport::StreamPtr stream = testsupport::newStream(true);
   auto numlenPass = [&](std::vector<Bytes>* out) {
     for (Block block : blocks) {
       zefdb_utils::IVekDataAccessor* column =
@@ -162,10 +163,10 @@ void benchColumn(const DataColumn& source) {
   std::size_t numlenBytes = 0;
   for (const Bytes& b : numlenBlocks) numlenBytes += b.size();
 
-  std::vector<compressor_test::VariantColumn> variantBlocks;
+  std::vector<testsupport::VariantColumn> variantBlocks;
   for (Block block : blocks) {
-    compressor_test::Column<std::int32_t> cells(block.begin(), block.end());
-    variantBlocks.push_back(compressor_test::VariantColumn::of(cells));
+    testsupport::Column<std::int32_t> cells(block.begin(), block.end());
+    variantBlocks.push_back(testsupport::VariantColumn::of(cells));
   }
 
   ZSTD_CCtx* zstd = ZSTD_createCCtx();
@@ -245,6 +246,6 @@ void benchColumn(const DataColumn& source) {
 }  // namespace
 
 int main() {
-  for (const DataColumn& column : compressor_test::kDataColumns) benchColumn(column);
+  for (const DataColumn& column : testsupport::kDataColumns) benchColumn(column);
   return 0;
 }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <span>
+#include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "platform/rereri/hufftree_reader.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::HuffTree;
 using zefdb_utils::TableForm;
 
@@ -189,4 +194,96 @@ TEST(HuffTree, AtomTableWiderThanFourBytesIsRefused) {
     EXPECT_EQ(e.getLocation().getLine(), 280);
   }
   EXPECT_EQ(stream->getByteLength(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Round trips through the reader (platform/rereri), in every table form
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr TableForm kTableForms[] = {TableForm::index, TableForm::flags, TableForm::varSymbols};
+const char* tableFormName(TableForm form) {
+  return form == TableForm::index ? "index form" : form == TableForm::flags ? "flag form" : "var-symbols form";
+}
+
+// The code of every leaf as the table describes it: bit d is the branch
+// taken at depth d.
+std::vector<std::uint32_t> codesOf(const zefdb::HuffmanTable& table, std::uint32_t symbols) {
+  std::vector<std::uint32_t> codes(symbols, 0);
+  std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> walk = [&](std::uint32_t child, std::uint32_t bits,
+                                                                              std::uint32_t depth) {
+    if (child & zefdb::HuffmanTable::kLeaf) {
+      codes.at(table.symbols.at(child & ~zefdb::HuffmanTable::kLeaf)) = depth << 24 | bits;
+      return;
+    }
+    walk(table.inner.at(child)[0], bits, depth + 1);
+    walk(table.inner.at(child)[1], bits | 1u << depth, depth + 1);
+  };
+  if (table.inner.empty()) {
+    if (!table.symbols.empty()) codes.at(table.symbols[0]) = 0;
+  } else {
+    walk(0, 0, 0);
+  }
+  return codes;
+}
+
+struct TableRead {
+  std::vector<std::uint32_t> codes;
+  std::size_t bits;
+};
+
+TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, TableForm form) {
+  StreamPtr stream = newStream(false);
+  stream->allocate(64 * 1024);
+  tree.writeTable(stream.get(), form);
+  stream->finish();
+  zefdb::BitReader in(std::span(stream->getData(), stream->getFinalLength()), "Huffman table");
+  zefdb::HuffmanTable table = form == TableForm::varSymbols ? zefdb::readHuffmanTableVarSymbols(in)
+                              : form == TableForm::flags    ? zefdb::readHuffmanTable(in, zefdb::ShapeForm::flags)
+                                                            : zefdb::readHuffmanTable(in, zefdb::ShapeForm::index);
+  return {codesOf(table, symbols), in.bitPosition()};
+}
+
+// The reader finds the writer's codes in every form, and the cost is the
+// bits written.
+void expectTableRoundTrip(const std::vector<std::uint32_t>& freq, const std::string& what) {
+  HuffTree tree;
+  tree.build(freq.data(), static_cast<int>(freq.size()));
+  const std::vector<std::uint32_t> codes(tree.getCodes(), tree.getCodes() + freq.size());
+  for (TableForm form : kTableForms) {
+    try {
+      TableRead read = writeAndRead(tree, static_cast<std::uint32_t>(freq.size()), form);
+      EXPECT_EQ(read.codes, codes) << what << ", " << tableFormName(form);
+      EXPECT_EQ(read.bits, tree.getTableCost(form, 0)) << what << ", " << tableFormName(form);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << what << ", " << tableFormName(form) << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(HuffTree, RoundTripsWithTies) {
+  expectTableRoundTrip({1, 2, 4, 8}, "worked example");
+  expectTableRoundTrip({0, 5, 0}, "one leaf");
+  expectTableRoundTrip({3, 3, 3, 3, 3, 3, 3}, "all equal");
+  for (std::uint32_t trial = 1; trial <= 200; ++trial) {
+    std::mt19937 random(trial);
+    std::vector<std::uint32_t> freq(2 + random() % 300);
+    // Few distinct counts, so that most leaves tie with others.
+    for (auto& f : freq) f = random() % 3 == 0 ? 0 : 1 + random() % (trial % 2 ? 4 : 1000);
+    expectTableRoundTrip(freq, "trial " + std::to_string(trial));
+  }
+}
+
+// The length-limited trees of skewed counts are tables like any other.
+TEST(HuffTree, RoundTripsOfSkewedCounts) {
+  for (int symbols : {25, 26, 31, 40}) {
+    std::vector<std::uint32_t> freq = fibonacci(symbols);
+    std::mt19937 random(symbols);
+    std::shuffle(freq.begin(), freq.end(), random);
+    freq.insert(freq.begin() + 3, 0);
+    expectTableRoundTrip(freq, "fibonacci " + std::to_string(symbols));
+  }
 }

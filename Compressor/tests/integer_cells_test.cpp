@@ -10,11 +10,12 @@
 
 #include "Compressor/numlen.h"
 #include "Compressor/rlenumlen.h"
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using decore::gis_variant_t;
 
 namespace {
@@ -38,17 +39,9 @@ const Kind kKinds[] = {
 };
 
 Bytes compressedBy(const Kind& kind, const std::vector<gis_variant_t>& cells, Layout layout) {
-  zefdb_utils::IVekCompressor* coder = kind.make();
+  CompressorPtr coder(kind.make());
   VariantColumn column(cells);
-  StreamPtr stream = newStream(layout);
-  try {
-    coder->compress(&column, layout, stream.get());
-  } catch (...) {
-    coder->release();
-    throw;
-  }
-  coder->release();
-  return finishedBytes(*stream);
+  return compressed(*coder, &column, layout);
 }
 
 // The column as its compressor's own integer type holds it.

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::VekNL32compressor;
 using zefdb_utils::VekNL64compressor;
 

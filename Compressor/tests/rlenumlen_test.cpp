@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::VekRleNL32compressor;
 using zefdb_utils::VekRleNL64compressor;
 

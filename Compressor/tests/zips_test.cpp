@@ -4,16 +4,21 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
 #include "core/blob.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
 #include "platform/rereri/zips_reader.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::VekZipCompressor;
 
 namespace {
@@ -77,6 +82,115 @@ std::vector<std::int32_t> everyClassOnce() {
     codes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(codes.back()) + (sign ? ~m : m)));
   }
   return codes;
+}
+
+// ---------------------------------------------------------------------------
+// Round trips through the reader (platform/rereri)
+// ---------------------------------------------------------------------------
+
+constexpr std::int64_t kDefaultNull = std::numeric_limits<std::int64_t>::max();
+// The random source of the shapes.
+constexpr std::uint64_t kTrial = 1923;
+
+// A row: a pair of codes, or none (the row holds no pair).
+using Rows = std::vector<std::optional<std::pair<std::int32_t, std::int32_t>>>;
+
+struct ZipsShape {
+  const char* name;
+  std::function<Rows(std::mt19937_64&)> make;
+};
+
+Rows randomRows(std::mt19937_64& rng, std::size_t n, std::int32_t low, std::int32_t high, int emptyPercent) {
+  std::uniform_int_distribution<std::int32_t> code(low, high);
+  Rows rows;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (static_cast<int>(rng() % 100) < emptyPercent)
+      rows.push_back(std::nullopt);
+    else
+      rows.push_back(std::pair(code(rng), code(rng)));
+  }
+  return rows;
+}
+
+const ZipsShape kZipsShapes[] = {
+    {"rising", [](auto&) { return Rows{std::pair(1, 1), std::pair(1, 2), std::pair(2, 2)}; }},
+    {"one empty row", [](auto&) { return Rows{std::nullopt}; }},
+    {"every row empty", [](auto&) { return Rows(7, std::nullopt); }},
+    {"repeated codes", [](auto&) { return Rows(500, std::pair(5, 5)); }},
+    {"a repeated pair", [](auto&) { return Rows(300, std::pair(1, 2)); }},
+    {"unique codes", [](auto& rng) { return randomRows(rng, 500, INT32_MIN, INT32_MAX, 0); }},
+    {"runs across rows",
+     [](auto&) {
+       Rows rows;
+       for (std::int32_t i = 0; i < 200; ++i) rows.push_back(std::pair(i / 3, (i + 1) / 3));
+       return rows;
+     }},
+    {"empty rows inside and around runs",
+     [](auto&) {
+       return Rows{std::nullopt,     std::pair(4, 4), std::nullopt,    std::nullopt, std::pair(4, 4),
+                   std::pair(4, 5),  std::nullopt,    std::pair(5, 5), std::nullopt};
+     }},
+    {"codes equal to the null codes",
+     [](auto&) {
+       return Rows{std::pair(0, -1), std::nullopt, std::pair(-1, -1), std::pair(0, 0), std::pair(INT32_MAX, 0)};
+     }},
+    {"small codes with empty rows", [](auto& rng) { return randomRows(rng, 1000, -2, 2, 10); }},
+};
+
+// A row without a pair as the column form may hold it: an empty variant or
+// an empty buffer.
+decore::gis_variant_t cellOf(const Rows::value_type& row, std::size_t index) {
+  if (row) return decore::gis_variant_t(pair(row->first, row->second));
+  return index % 2 ? decore::gis_variant_t() : decore::gis_variant_t(decore::blob_t());
+}
+
+std::vector<zefdb::ZipsPair> readBackAs(const Rows& rows, Layout layout, std::int64_t intNullValue) {
+  const bool emptyGiven = intNullValue < 0;
+  const std::int32_t nullCode = static_cast<std::int32_t>(intNullValue);
+  auto isNull = [&](std::int32_t code) { return emptyGiven && code == nullCode; };
+  bool anyNull = false;
+  for (const auto& row : rows) anyNull |= !row || isNull(row->first) || isNull(row->second);
+  auto read = [&](std::int32_t code) {
+    return isNull(code) || (layout == Layout::v2 && anyNull && code == nullCode) ? std::nullopt : std::optional(code);
+  };
+  std::vector<zefdb::ZipsPair> expected;
+  for (const auto& row : rows)
+    expected.push_back(row ? zefdb::ZipsPair{read(row->first), read(row->second)} : zefdb::ZipsPair{});
+  return expected;
+}
+
+// Both input forms write one stream, which reads back as the rows.
+void expectZipsRoundTrip(const Rows& rows, const std::string& what) {
+  std::vector<decore::gis_variant_t> cells;
+  std::vector<decore::blob_t> buffers;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    cells.push_back(cellOf(rows[i], i));
+    buffers.push_back(rows[i] ? *cells.back().GetPtr<decore::blob_t>() : decore::blob_t());
+  }
+  const std::int64_t nullValues[] = {kDefaultNull, 0, std::numeric_limits<std::int64_t>::min(), -1};
+  for (Layout layout : kLayouts) {
+    for (std::int64_t intNullValue : nullValues) {
+      const std::string where = what + ", " + layoutName(layout) + ", null value " + std::to_string(intNullValue);
+      zefdb_utils::CGenTypeAccessor<decore::blob_t> array(buffers.data(), static_cast<std::uint32_t>(rows.size()));
+      VariantColumn column(cells);
+      Bytes stream;
+      try {
+        stream = compressed(&array, layout, intNullValue);
+        EXPECT_EQ(compressed(&column, layout, intNullValue), stream)
+            << where << ": the variant column differs from the buffer array";
+      } catch (const decore::Exception& e) {
+        ADD_FAILURE() << where << ": " << decore::toUtf8(e.getMessage().c_str());
+        return;
+      }
+      try {
+        EXPECT_EQ(zefdb::decodeZipsColumn(stream, rows.size(), readerLayout(layout)),
+                  readBackAs(rows, layout, intNullValue))
+            << where;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << where << ": " << e.what() << "\nstream: " << toHex(stream).substr(0, 300);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -168,5 +282,22 @@ TEST(Zips, V2VarSymbolsTableFitsItsReservation) {
   for (Layout layout : kLayouts) {
     for (const Bytes& stream : bothForms(rows, layout))
       EXPECT_EQ(zefdb::decodeZipsColumn(stream, rows.size(), readerLayout(layout)), expected) << layoutName(layout);
+  }
+}
+
+TEST(Zips, RoundTripShapes) {
+  for (const auto& shape : kZipsShapes) {
+    std::mt19937_64 rng(kTrial);
+    expectZipsRoundTrip(shape.make(rng), std::string("ZIPS ") + shape.name);
+  }
+}
+
+TEST(Zips, RoundTripRandomColumns) {
+  for (std::uint64_t trial = 1; trial <= 100; ++trial) {
+    std::mt19937_64 rng(trial);
+    const std::int32_t spread = 1 + static_cast<std::int32_t>(rng() % 5);
+    expectZipsRoundTrip(randomRows(rng, 1 + rng() % 400, -spread, spread, static_cast<int>(rng() % 3) * 10),
+                        "ZIPS random, trial " + std::to_string(trial));
+    if (HasFailure()) FAIL() << "failing trial: " << trial;
   }
 }
