@@ -117,14 +117,14 @@ std::uint32_t BitCompressor::analyse(const std::uint8_t* bits, std::uint32_t nBi
   recordRuns(bits, nBits);
 
   runCoder_.analyse(reinterpret_cast<const std::int32_t*>(runValues_.data()), runCount);
-  numberLengthCost = runCoder_.getCost(true) + 3;
+  numberLengthCost = runCoder_.getCost(Layout::v9x) + 3;
 
   buildRunTable();
   huffmanCost = tree_.build(runTableCounts_.data(), static_cast<int>(distinctCount));
   // The tree keeps every code within the 24 bits of an entry, so the
   // Huffman form is always open.
   assert(tree_.getMaxCodeLength() <= HuffTree::kMaxCodeLength);
-  huffmanCost += tree_.getTableCost(true, bitLength(longestRun)) + 13;
+  huffmanCost += tree_.getTableCost(TableForm::flags, bitLength(longestRun)) + 13;
 
   if (nBits <= huffmanCost && nBits <= numberLengthCost) {
     form = Form::raw;
@@ -146,7 +146,7 @@ void BitCompressor::write(VekBitStream* out) {
   out->putBits(3 + 4 * firstBit, 3);
   if (form == Form::numberLength) {
     runCoder_.stream = out;
-    runCoder_.writeHeader(true);
+    runCoder_.writeHeader(Layout::v9x);
     return;
   }
   out->putBits(5, 10);

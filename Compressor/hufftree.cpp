@@ -3,7 +3,7 @@
 // listed from the root (position 0) downwards, each with its branch-0 child
 // first, then its branch-1 child.
 //
-// writeTable (flag or index form):
+// writeTable, flag or index form (TableForm::flags, TableForm::index):
 //   varUint5     u
 //   varUint5     w, the bit length of the largest leaf symbol
 //   shape        only when u > 1:
@@ -14,7 +14,7 @@
 //                              is the inner node at list position r, r >= u-1
 //                              the leaf at position r-(u-1).
 //   u x w bits   the leaf symbols, leaf position 0 first
-// writeTableVarSymbols:
+// writeTableVarSymbols (TableForm::varSymbols):
 //   varUint5 u, varUint5 w = bitLength(u-1), index-form shape, the numbers
 //   0 .. u-1 in w bits each, varUint5 u again, then each leaf symbol as a
 //   varUint5, leaf position 0 first.
@@ -205,10 +205,11 @@ int HuffTree::getLeafPosition(std::uint32_t symbol) const {
 
 std::uint32_t HuffTree::symbolWidth() const { return bitLength(largestSymbol_); }
 
-std::uint32_t HuffTree::getTableCost(bool flagForm, std::uint32_t symbolBits) const {
+std::uint32_t HuffTree::getTableCost(TableForm form, std::uint32_t symbolBits) const {
   const std::uint32_t u = usedCount_;
+  if (form == TableForm::varSymbols) return getTableCost(TableForm::index, bitLength(u - 1)) + getVarSymbolsCost();
   if (symbolBits == 0) symbolBits = symbolWidth();
-  std::uint32_t shape = u <= 1 ? 0 : flagForm ? 2 * u - 2 : (u - 1) * 2 * bitLength(2 * u - 2);
+  std::uint32_t shape = u <= 1 ? 0 : form == TableForm::flags ? 2 * u - 2 : (u - 1) * 2 * bitLength(2 * u - 2);
   return 6 * varUint5Groups(u) + 6 * varUint5Groups(symbolBits) + u * symbolBits + shape;
 }
 
@@ -222,11 +223,11 @@ std::uint32_t HuffTree::getVarSymbolsCost() const {
 // Tables
 // ---------------------------------------------------------------------------
 
-void HuffTree::writeShape(VekBitStream* out, bool flagForm) const {
+void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
   const std::uint32_t u = usedCount_;
   if (u <= 1) return;
   const std::uint32_t root = 2 * u - 1;
-  if (!flagForm) {
+  if (form != TableForm::flags) {
     const std::uint32_t width = bitLength(2 * u - 2);
     for (std::uint32_t i = root; i > u; --i) {
       for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
@@ -250,11 +251,15 @@ void HuffTree::writeShape(VekBitStream* out, bool flagForm) const {
   out->putBits(word, filled);
 }
 
-void HuffTree::writeTable(VekBitStream* out, bool flagForm) const {
+void HuffTree::writeTable(VekBitStream* out, TableForm form) const {
+  if (form == TableForm::varSymbols) {
+    writeTableVarSymbols(out);
+    return;
+  }
   const std::uint32_t width = symbolWidth();
   out->putVarUint5(usedCount_);
   out->putVarUint5(width);
-  writeShape(out, flagForm);
+  writeShape(out, form);
   for (std::uint32_t i = usedCount_; i-- > 0;) out->putBits(nodes_[i].symbol, width);
 }
 
@@ -263,7 +268,7 @@ void HuffTree::writeTableVarSymbols(VekBitStream* out) const {
   const std::uint32_t width = bitLength(u - 1);
   out->putVarUint5(u);
   out->putVarUint5(width);
-  writeShape(out, false);
+  writeShape(out, TableForm::index);
   for (std::uint32_t position = 0; position < u; ++position) out->putBits(position, width);
   out->putVarUint5(u);
   for (std::uint32_t i = u; i-- > 0;) out->putVarUint5(nodes_[i].symbol);
@@ -273,7 +278,7 @@ void HuffTree::writeAtomTable(VekBitStream* out, const std::uint32_t* values, st
   if ((atomBits + 7) / 8 > 4) throwAtomSizeTooLarge();
   out->putVarUint5(usedCount_);
   out->putVarUint5(atomBits);
-  writeShape(out, true);
+  writeShape(out, TableForm::flags);
   for (std::uint32_t i = usedCount_; i-- > 0;) out->putBits(values[nodes_[i].symbol], atomBits);
 }
 

@@ -12,6 +12,10 @@
 
 namespace zefdb_utils {
 
+// The forms a table takes in a stream (layout in hufftree.cpp): writeTable
+// with its shape as flag bits or as child indexes, or writeTableVarSymbols.
+enum class TableForm { flags, index, varSymbols };
+
 class HuffTree {
  public:
   static constexpr std::uint32_t kMaxCodeLength = 24;
@@ -29,13 +33,15 @@ class HuffTree {
   // that is not a leaf.
   int getLeafPosition(std::uint32_t symbol) const;
 
-  // Bits of writeTable; symbolBits 0 means the width writeTable uses.
-  std::uint32_t getTableCost(bool flagForm, std::uint32_t symbolBits) const;
+  // Bits of writeTable in `form`; symbolBits 0 means the width writeTable
+  // uses. The var-symbols form has widths of its own and ignores symbolBits.
+  std::uint32_t getTableCost(TableForm form, std::uint32_t symbolBits) const;
   // Bits of the symbol part that writeTableVarSymbols adds.
   std::uint32_t getVarSymbolsCost() const;
 
-  void writeShape(VekBitStream* out, bool flagForm) const;
-  void writeTable(VekBitStream* out, bool flagForm) const;
+  // The var-symbols form has the shape of the index form.
+  void writeShape(VekBitStream* out, TableForm form) const;
+  void writeTable(VekBitStream* out, TableForm form) const;
   void writeTableVarSymbols(VekBitStream* out) const;
   // REQUIRES: values has an entry for every leaf symbol.
   void writeAtomTable(VekBitStream* out, const std::uint32_t* values, std::uint32_t atomBits) const;

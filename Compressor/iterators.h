@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Compressor/zeftypes.h"
 #include "core/variant.h"
@@ -53,26 +54,69 @@ class FlaggedArrayIterator {
   const std::uint8_t* flagCursor_;
 };
 
-// A column accessor read through a variant: a value is present only when the
-// variant holds a T. The null flag of getValue is not consulted.
+// Values strideBytes apart from the first, as a field of each record of an
+// array of records: every value is present.
+template <typename T>
+class StridedIterator {
+ public:
+  StridedIterator(const T* first, std::uint32_t count, std::uint32_t strideBytes)
+      : start_(reinterpret_cast<const std::uint8_t*>(first)), cursor_(start_), count_(count), stride_(strideBytes) {}
+  std::uint32_t getCount() const { return count_; }
+  void reset() { cursor_ = start_; }
+  bool fetch(T& value) {
+    std::memcpy(&value, cursor_, sizeof(T));
+    cursor_ += stride_;
+    return true;
+  }
+
+ private:
+  const std::uint8_t* start_;
+  const std::uint8_t* cursor_;
+  std::uint32_t count_;
+  std::uint32_t stride_;
+};
+
+// The name of a variant's alternative, for fault texts: "16-bit integer",
+// "double", "byte buffer", ...
+const char* variantTypeName(const decore::gis_variant_t& cell);
+
+// A cell of an integer column that does not hold the coder's own type:
+// false for an empty variant (a null); true with the value for an integer
+// that fits (16-bit and 32-bit integers widen, a 64-bit integer within the
+// 32-bit range narrows). Any other cell is refused with a fault naming the
+// compressor (kind), the row and the type: a present value never becomes a
+// null.
+// Int is std::int32_t or std::int64_t.
+template <typename Int>
+bool otherIntegerOf(const decore::gis_variant_t& cell, Int& value, const char* kind, std::uint32_t row);
+
+// A column accessor read through variants: a T is a value, any other cell
+// as otherIntegerOf takes it. The null flag of getValue is not consulted.
 template <typename T>
 class AccessorIterator {
  public:
-  explicit AccessorIterator(IVekDataAccessor* accessor) : accessor_(accessor) {}
+  AccessorIterator(IVekDataAccessor* accessor, const char* kind) : accessor_(accessor), kind_(kind) {}
   std::uint32_t getCount() const { return accessor_->getCount(); }
-  void reset() { accessor_->reset(); }
+  void reset() {
+    accessor_->reset();
+    row_ = 0;
+  }
   bool fetch(T& value) {
     accessor_->getValue(&current_);
     accessor_->next();
-    const T* held = current_.GetPtr<T>();
-    if (held == nullptr) return false;
-    value = *held;
-    return true;
+    const std::uint32_t row = row_++;
+    if (const T* held = current_.GetPtr<T>()) {
+      value = *held;
+      return true;
+    }
+    return otherIntegerOf(current_, value, kind_, row);
   }
 
  private:
   decore::gis_variant_t current_;
   IVekDataAccessor* accessor_;
+  const char* kind_;
+  std::uint32_t row_ = 0;
 };
 
 }  // namespace zefdb_utils

@@ -139,8 +139,10 @@ void LengthClassWriter::encodeValue(const std::int64_t& difference) {
 // other's counts.
 template <typename Int>
 template <typename Source>
-typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source source, bool v2, bool deltaAllowed) {
+typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source source, Layout layout, bool deltaAllowed) {
   using U = typename WidthOf<Int>::U;
+  // V2: a missing value is the null value, an ordinary value.
+  const bool nullIsValue = layout == Layout::v2;
   const std::uint32_t n = source.getCount();
   auto* entries = reinterpret_cast<std::uint32_t*>(classes_.reserve(4 * n));
   const Int substitute = nullValue();
@@ -153,7 +155,7 @@ typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source sour
     Int v;
     if (!source.fetch(v)) {
       ++nulls;
-      if (!v2) continue;
+      if (!nullIsValue) continue;
       v = substitute;
     }
     sum += v;
@@ -163,7 +165,7 @@ typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source sour
     allNull = true;
     return {};
   }
-  mean = meanOf(sum, v2 ? n : n - nulls);
+  mean = meanOf(sum, nullIsValue ? n : n - nulls);
 
   std::uint32_t deltaCounts[2][kSymbols] = {};
   std::uint32_t offsetCounts[2][kSymbols] = {};
@@ -174,7 +176,7 @@ typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source sour
     const std::uint32_t half = i & 1;
     Int v;
     if (!source.fetch(v)) {
-      if (!v2) {
+      if (!nullIsValue) {
         entries[i] = deltaAllowed ? kNullClass << 16 | kNullClass : kNullClass;
         deltaCounts[half][kNullClass] += deltaAllowed;
         ++offsetCounts[half][kNullClass];
@@ -209,16 +211,16 @@ typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source sour
 // ---------------------------------------------------------------------------
 
 template <typename Int>
-void NumLenCoder<Int>::writeCoderHeader(bool is9x, bool useOffset, const HuffTree& tree, int nullNotFoundLine) {
+void NumLenCoder<Int>::writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine) {
   int nullPosition = 0;
-  if (is9x && nullCount > 0) {
+  if (layout == Layout::v9x && nullCount > 0) {
     nullPosition = tree.getLeafPosition(kNullClass);
     if (nullPosition < 0) throwNullValNotFound(u"Compressor\\numlen", nullNotFoundLine);
   }
   stream->putBit(0);
   stream->putBit(nullCount > 0);
   if (nullCount > 0) {
-    if (is9x)
+    if (layout == Layout::v9x)
       stream->putVarUint5(static_cast<std::uint32_t>(nullPosition));
     else
       putVarNumber(stream, nullValue());
@@ -226,15 +228,15 @@ void NumLenCoder<Int>::writeCoderHeader(bool is9x, bool useOffset, const HuffTre
   stream->putBit(useOffset);
   if (useOffset) putVarNumber(stream, mean);
   stream->putBit(0);
-  if (!is9x) stream->putBit(1);
-  tree.writeTable(stream, is9x);
+  if (layout == Layout::v2) stream->putBit(1);
+  tree.writeTable(stream, headerTableForm(layout));
 }
 
 template <typename Int>
-void putAllNullHeader(VekBitStream* out, bool is9x, Int nullValue) {
+void putAllNullHeader(VekBitStream* out, Layout layout, Int nullValue) {
   out->putBit(0);
   out->putBit(1);
-  if (is9x) {
+  if (layout == Layout::v9x) {
     out->putVarUint5(0);
     out->putBit(0);
     out->putBit(0);
@@ -250,19 +252,19 @@ void putAllNullHeader(VekBitStream* out, bool is9x, Int nullValue) {
   out->putBit(0);
 }
 
-template void putAllNullHeader(VekBitStream*, bool, std::int32_t);
-template void putAllNullHeader(VekBitStream*, bool, std::int64_t);
+template void putAllNullHeader(VekBitStream*, Layout, std::int32_t);
+template void putAllNullHeader(VekBitStream*, Layout, std::int64_t);
 
 template <typename Int>
 void NumLenCoder<Int>::writeAllNullHeader() {
-  putAllNullHeader(stream, true, nullValue());
+  putAllNullHeader(stream, Layout::v9x, nullValue());
 }
 
 template <typename Int>
-void NumLenCoder<Int>::writeAllNullStream(bool is9x, std::uint32_t allocateBytes) {
+void NumLenCoder<Int>::writeAllNullStream(Layout layout, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
-  putAllNullHeader(stream, is9x, nullValue());
-  if (is9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
+  putAllNullHeader(stream, layout, nullValue());
+  if (layout == Layout::v9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
   stream->finish();
 }
 
@@ -338,20 +340,20 @@ void NumLenCoder<Int>::writeSource(Source source, bool useOffset) {
 // each end on a byte boundary and the block header carries their byte sums.
 template <typename Int>
 template <typename Source>
-void NumLenCoder<Int>::writeBlock(Source source, bool is9x, bool useOffset, const HuffTree& tree,
+void NumLenCoder<Int>::writeBlock(Source source, Layout layout, bool useOffset, const HuffTree& tree,
                                   int nullNotFoundLine, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
-  writeCoderHeader(is9x, useOffset, tree, nullNotFoundLine);
-  const std::uint32_t headerSum = is9x ? stream->alignAndSum() : 0;
+  writeCoderHeader(layout, useOffset, tree, nullNotFoundLine);
+  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
   writeSource(source, useOffset);
-  if (is9x)
+  if (layout == Layout::v9x)
     stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
   stream->finish();
 }
 
 template <typename Int>
-const Int* NumLenCoder<Int>::gatherColumn(IVekDataAccessor* column) {
-  AccessorIterator<Int> source(column);
+const Int* NumLenCoder<Int>::gatherColumn(IVekDataAccessor* column, const char* kind) {
+  AccessorIterator<Int> source(column, kind);
   const std::uint32_t n = source.getCount();
   std::uint8_t* raw = gathered_.reserve(n * (sizeof(Int) + 1));
   Int* values = reinterpret_cast<Int*>(raw);
@@ -373,15 +375,15 @@ template class NumLenCoder<std::int64_t>;
 // ---------------------------------------------------------------------------
 
 template <typename Source>
-void VekNL32compressor::analyseAndChoose(Source source, bool v2) {
-  const ValueBits bits = analyseSource(source, v2, deltaAllowed);
+void VekNL32compressor::analyseAndChoose(Source source, Layout layout) {
+  const ValueBits bits = analyseSource(source, layout, deltaAllowed);
   if (allNull) return;
-  const bool flagForm = !v2;
-  const std::uint32_t offsetCost = bits.offset + offsetTree.getTableCost(flagForm, 0);
+  const TableForm form = headerTableForm(layout);
+  const std::uint32_t offsetCost = bits.offset + offsetTree.getTableCost(form, 0);
   bool delta = false;
   std::uint32_t deltaCost = 0;
   if (deltaAllowed) {
-    deltaCost = bits.delta + deltaTree.getTableCost(flagForm, 0);
+    deltaCost = bits.delta + deltaTree.getTableCost(form, 0);
     delta = deltaCost < offsetCost;
   }
   useOffset = !delta;
@@ -391,24 +393,30 @@ void VekNL32compressor::analyseAndChoose(Source source, bool v2) {
 }
 
 void VekNL32compressor::analyse(const std::int32_t* values, std::uint32_t count) {
-  analyseAndChoose(ArrayIterator<std::int32_t>(values, count), false);
+  analyseAndChoose(ArrayIterator<std::int32_t>(values, count), Layout::v9x);
+}
+void VekNL32compressor::analyseV2(const std::int32_t* values, std::uint32_t count) {
+  analyseAndChoose(ArrayIterator<std::int32_t>(values, count), Layout::v2);
 }
 void VekNL32compressor::analyseFlagged(const std::int32_t* values, const std::uint8_t* nullFlags,
                                        std::uint32_t count) {
-  analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), false);
+  analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), Layout::v9x);
 }
 void VekNL32compressor::analyseFlaggedV2(const std::int32_t* values, const std::uint8_t* nullFlags,
                                          std::uint32_t count) {
-  analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), true);
+  analyseAndChoose(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), Layout::v2);
+}
+void VekNL32compressor::analyseStrided(const std::int32_t* first, std::uint32_t count, std::uint32_t strideBytes) {
+  analyseAndChoose(StridedIterator<std::int32_t>(first, count, strideBytes), Layout::v9x);
 }
 
-std::uint32_t VekNL32compressor::getCost(bool is9x) const {
+std::uint32_t VekNL32compressor::getCost(Layout layout) const {
   if (allNull) return 32;
-  return is9x ? cost : cost + chosenTree->getVarSymbolsCost();
+  return layout == Layout::v9x ? cost : cost + chosenTree->getVarSymbolsCost();
 }
 
-void VekNL32compressor::writeHeader(bool is9x) {
-  writeCoderHeader(is9x, useOffset, *chosenTree, kNullNotFound32Line);
+void VekNL32compressor::writeHeader(Layout layout) {
+  writeCoderHeader(layout, useOffset, *chosenTree, kNullNotFound32Line);
 }
 
 void VekNL32compressor::writeHeaderVarSymbols() {
@@ -421,10 +429,15 @@ void VekNL32compressor::writeHeaderVarSymbols() {
   chosenTree->writeTableVarSymbols(stream);
 }
 
-void VekNL32compressor::writeAllNull(bool is9x) { writeAllNullStream(is9x, 20); }
+void VekNL32compressor::writeAllNull(Layout layout) { writeAllNullStream(layout, 20); }
 
 void VekNL32compressor::writeValues(const std::int32_t* values, std::uint32_t count) {
   writeSource(ArrayIterator<std::int32_t>(values, count), useOffset);
+}
+
+void VekNL32compressor::writeFlaggedValues(const std::int32_t* values, const std::uint8_t* nullFlags,
+                                           std::uint32_t count) {
+  writeSource(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), useOffset);
 }
 
 void VekNL32compressor::encodeNext(std::int32_t value, std::uint32_t index) {
@@ -441,20 +454,20 @@ void VekNL32compressor::encodeNext(std::int32_t value, std::uint32_t index) {
   encodeValue(difference);
 }
 
-int VekNL32compressor::compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) {
+int VekNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   stream = out;
   auto* typed = dynamic_cast<CTypeAccessor<int>*>(column);
   const int* data = typed != nullptr ? typed->getData() : nullptr;
   auto run = [&](auto source) {
-    analyseAndChoose(source, !is9x);
+    analyseAndChoose(source, layout);
     if (allNull)
-      writeAllNull(is9x);
+      writeAllNull(layout);
     else
-      writeBlock(source, is9x, useOffset, *chosenTree, kNullNotFound32Line, cost / 8 + 20);
+      writeBlock(source, layout, useOffset, *chosenTree, kNullNotFound32Line, cost / 8 + 20);
   };
   // A column read through variants is read once; any form writes the same.
   const bool flagged = data == nullptr || typed->hasNullFlags();
-  if (data == nullptr) data = gatherColumn(column);
+  if (data == nullptr) data = gatherColumn(column, "NUMLEN32");
   const std::uint32_t n = column->getCount();
   if (flagged)
     run(FlaggedArrayIterator<std::int32_t>(data, reinterpret_cast<const std::uint8_t*>(data + n), n));
@@ -468,57 +481,70 @@ int VekNL32compressor::compress(IVekDataAccessor* column, bool is9x, VekBitStrea
 // ---------------------------------------------------------------------------
 
 template <typename Source>
-void VekNL64compressor::analyseBoth(Source source, bool v2) {
-  const ValueBits bits = analyseSource(source, v2, true);
+void VekNL64compressor::analyseBoth(Source source, Layout layout) {
+  const ValueBits bits = analyseSource(source, layout, true);
   if (allNull) return;
   deltaBits = bits.delta;
   offsetBits = bits.offset;
 }
 
 void VekNL64compressor::analyse(const std::int64_t* values, std::uint32_t count) {
-  analyseBoth(ArrayIterator<std::int64_t>(values, count), false);
+  analyseBoth(ArrayIterator<std::int64_t>(values, count), Layout::v9x);
+}
+void VekNL64compressor::analyseV2(const std::int64_t* values, std::uint32_t count) {
+  analyseBoth(ArrayIterator<std::int64_t>(values, count), Layout::v2);
+}
+void VekNL64compressor::analyseValues(const std::int64_t* values, std::uint32_t count) { analyse(values, count); }
+void VekNL64compressor::analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags,
+                                       std::uint32_t count) {
+  analyseBoth(FlaggedArrayIterator<std::int64_t>(values, nullFlags, count), Layout::v9x);
 }
 
-std::uint32_t VekNL64compressor::getCost(bool is9x) const {
+std::uint32_t VekNL64compressor::getCost(Layout layout) const {
   if (allNull) return 32;
-  std::uint32_t a = deltaTree.getTableCost(is9x, 0) + deltaBits;
-  std::uint32_t b = offsetTree.getTableCost(is9x, 0) + offsetBits;
+  std::uint32_t a = deltaTree.getTableCost(headerTableForm(layout), 0) + deltaBits;
+  std::uint32_t b = offsetTree.getTableCost(headerTableForm(layout), 0) + offsetBits;
   return a < b ? a : b;
 }
 
-void VekNL64compressor::writeHeader(bool is9x) {
-  if (is9x && allNull) {
+void VekNL64compressor::writeHeader(Layout layout) {
+  if (layout == Layout::v9x && allNull) {
     writeAllNullHeader();
     return;
   }
-  writeCoderHeader(is9x, useOffset(), useOffset() ? offsetTree : deltaTree, kNullNotFound64Line);
+  writeCoderHeader(layout, useOffset(), useOffset() ? offsetTree : deltaTree, kNullNotFound64Line);
 }
 
-void VekNL64compressor::writeAllNull(bool is9x) { writeAllNullStream(is9x, 40); }
+void VekNL64compressor::writeAllNull(Layout layout) { writeAllNullStream(layout, 40); }
 
 void VekNL64compressor::writeValues(const std::int64_t* values, std::uint32_t count) {
   if (!allNull) writeSource(ArrayIterator<std::int64_t>(values, count), useOffset());
 }
 
+void VekNL64compressor::writeFlaggedValues(const std::int64_t* values, const std::uint8_t* nullFlags,
+                                           std::uint32_t count) {
+  if (!allNull) writeSource(FlaggedArrayIterator<std::int64_t>(values, nullFlags, count), useOffset());
+}
+
 // The array of a typed accessor is read without null flags.
-int VekNL64compressor::compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) {
+int VekNL64compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   stream = out;
   auto* typed = dynamic_cast<CTypeAccessor<std::int64_t>*>(column);
   const std::int64_t* data = typed != nullptr ? typed->getData() : nullptr;
   auto run = [&](auto source) {
-    analyseBoth(source, !is9x);
+    analyseBoth(source, layout);
     if (allNull) {
-      writeAllNull(is9x);
+      writeAllNull(layout);
       return;
     }
-    deltaBits += deltaTree.getTableCost(is9x, 0);
-    offsetBits += offsetTree.getTableCost(is9x, 0);
-    writeBlock(source, is9x, useOffset(), useOffset() ? offsetTree : deltaTree, kNullNotFound64Line,
+    deltaBits += deltaTree.getTableCost(headerTableForm(layout), 0);
+    offsetBits += offsetTree.getTableCost(headerTableForm(layout), 0);
+    writeBlock(source, layout, useOffset(), useOffset() ? offsetTree : deltaTree, kNullNotFound64Line,
                std::min(deltaBits, offsetBits) / 8 + 40);
   };
   const std::uint32_t n = column->getCount();
   if (data == nullptr) {
-    data = gatherColumn(column);
+    data = gatherColumn(column, "NUMLEN64");
     run(FlaggedArrayIterator<std::int64_t>(data, reinterpret_cast<const std::uint8_t*>(data + n), n));
   } else {
     run(ArrayIterator<std::int64_t>(data, n));

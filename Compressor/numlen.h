@@ -68,10 +68,15 @@ std::int64_t meanOf(double sum, std::uint32_t count);
 inline void putVarNumber(VekBitStream* out, std::int32_t v) { out->putVarUint5(static_cast<std::uint32_t>(v)); }
 inline void putVarNumber(VekBitStream* out, std::int64_t v) { out->putVarUint5x64(static_cast<std::uint64_t>(v)); }
 
+// The table form of a coder header: flag form in 9.x, index form in V2.
+constexpr TableForm headerTableForm(Layout layout) {
+  return layout == Layout::v9x ? TableForm::flags : TableForm::index;
+}
+
 // The value coder header of a column without a present value, in either
 // layout (numlen.cpp); only V2 writes nullValue.
 template <typename Int>
-void putAllNullHeader(VekBitStream* out, bool is9x, Int nullValue);
+void putAllNullHeader(VekBitStream* out, Layout layout, Int nullValue);
 
 // The leading fields of every compressor that writes length classes, and the
 // one value writer they share.
@@ -109,22 +114,23 @@ class NumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
     std::uint32_t offset;
   };
 
-  // Both passes over one source; v2 substitutes the null value for missing
-  // values and makes them ordinary ones.
+  // Both passes over one source; the V2 layout substitutes the null value
+  // for missing values and makes them ordinary ones.
   template <typename Source>
-  ValueBits analyseSource(Source source, bool v2, bool deltaAllowed);
+  ValueBits analyseSource(Source source, Layout layout, bool deltaAllowed);
   template <typename Source>
   void writeSource(Source source, bool useOffset);
   template <bool kOffset, typename Source>
   void writeSourceInMode(Source& source, const HuffTree& tree);
   // Reads the accessor once into values followed by their null flags, the
-  // layout of a flagged typed array; returns the values.
-  const Int* gatherColumn(IVekDataAccessor* column);
+  // layout of a flagged typed array; returns the values. kind names the
+  // compressor in the refusal of a value that is not an integer of Int.
+  const Int* gatherColumn(IVekDataAccessor* column, const char* kind);
   template <typename Source>
-  void writeBlock(Source source, bool is9x, bool useOffset, const HuffTree& tree, int nullNotFoundLine,
+  void writeBlock(Source source, Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine,
                   std::uint32_t allocateBytes);
-  void writeAllNullStream(bool is9x, std::uint32_t allocateBytes);
-  void writeCoderHeader(bool is9x, bool useOffset, const HuffTree& tree, int nullNotFoundLine);
+  void writeAllNullStream(Layout layout, std::uint32_t allocateBytes);
+  void writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine);
   Int nullValue() const { return static_cast<Int>(intNullValue); }
 
   // Per value: delta class << 16 | offset class.
@@ -132,20 +138,28 @@ class NumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
   ScratchBuffer gathered_;
 };
 
+// The analysing operations take the 9.x rules, those ending in V2 the V2
+// rules; a non-zero null flag marks a null. Each writing operation follows
+// the analysis of the same input form with the same values.
 class VekNL32compressor : public NumLenCoder<std::int32_t> {
  public:
-  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+  int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) override;
 
   void analyse(const std::int32_t* values, std::uint32_t count);
+  void analyseV2(const std::int32_t* values, std::uint32_t count);
   void analyseFlagged(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
   void analyseFlaggedV2(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
+  // The values at first and every strideBytes after it (a field of an array
+  // of records), all present.
+  void analyseStrided(const std::int32_t* first, std::uint32_t count, std::uint32_t strideBytes);
 
-  std::uint32_t getCost(bool is9x) const;
-  void writeHeader(bool is9x);
+  std::uint32_t getCost(Layout layout) const;
+  void writeHeader(Layout layout);
   // The header form embedding compressors write in the V2 layout.
   void writeHeaderVarSymbols();
-  void writeAllNull(bool is9x);
+  void writeAllNull(Layout layout);
   void writeValues(const std::int32_t* values, std::uint32_t count);
+  void writeFlaggedValues(const std::int32_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
   void resetPrevious() { previous = 0; }
   // REQUIRES: value is present and is the analysed value at index.
   void encodeNext(std::int32_t value, std::uint32_t index);
@@ -160,19 +174,26 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
 
  private:
   template <typename Source>
-  void analyseAndChoose(Source source, bool v2);
+  void analyseAndChoose(Source source, Layout layout);
 };
 
+// The operations as those of VekNL32compressor. The 64-bit coder keeps no
+// chosen mode: its writers take delta when deltaBits < offsetBits.
 class VekNL64compressor : public NumLenCoder<std::int64_t> {
  public:
-  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+  int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) override;
 
   void analyse(const std::int64_t* values, std::uint32_t count);
+  void analyseV2(const std::int64_t* values, std::uint32_t count);
+  // The same analysis as analyse: a plain array has no null to test for.
+  void analyseValues(const std::int64_t* values, std::uint32_t count);
+  void analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
-  std::uint32_t getCost(bool is9x) const;
-  void writeHeader(bool is9x);
-  void writeAllNull(bool is9x);
+  std::uint32_t getCost(Layout layout) const;
+  void writeHeader(Layout layout);
+  void writeAllNull(Layout layout);
   void writeValues(const std::int64_t* values, std::uint32_t count);
+  void writeFlaggedValues(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
   // Bits of the values in each mode, codes and remaining bits; NUMLEN64 adds
   // the tables before it writes. Delta is written when strictly smaller.
@@ -181,7 +202,7 @@ class VekNL64compressor : public NumLenCoder<std::int64_t> {
 
  private:
   template <typename Source>
-  void analyseBoth(Source source, bool v2);
+  void analyseBoth(Source source, Layout layout);
   bool useOffset() const { return !(deltaBits < offsetBits); }
 };
 

@@ -102,7 +102,7 @@ class ArrayRuns final : public RunSource<Int> {
 // ---------------------------------------------------------------------------
 
 template <typename Int>
-void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueCount, bool v2) {
+void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueCount, Layout layout) {
   using Sum = std::conditional_t<sizeof(Int) == 4, std::int64_t, double>;
   // At most one run per value: reserved for that many, up to a million
   // runs, past which the buffers grow as they fill.
@@ -117,14 +117,16 @@ void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueC
   nullRunCount = 0;
   allNull = false;
 
-  // Delta pass, one step per run; a 9.x null run keeps the delta base.
+  // Delta pass, one step per run; a 9.x null run keeps the delta base, a
+  // V2 one is the null value, an ordinary value.
+  const bool nullIsValue = layout == Layout::v2;
   Sum sum = 0;
   Int previous = 0;
   Run<Int> run;
   while (runs.nextRun(run)) {
     std::uint32_t c = kNullClass;
     if (!run.present) ++nullRunCount;
-    if (run.present || v2) {
+    if (run.present || nullIsValue) {
       if (!run.present) run.value = nullValue();
       sum += run.value;
       c = lengthClass(wrappingSub(run.value, previous));
@@ -141,7 +143,7 @@ void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueC
     allNull = true;
     return;
   }
-  mean = meanOf(sum, v2 ? runCount : runCount - nullRunCount);
+  mean = meanOf(sum, nullIsValue ? runCount : runCount - nullRunCount);
   deltaBits += furtherBits<kSymbols>(counts);
   std::fill(std::begin(counts), std::end(counts), 0);
   if (!offsetAllowed) {
@@ -164,51 +166,50 @@ void RleNumLenCoder<Int>::analyseRuns(RunSource<Int>& runs, std::uint32_t valueC
 // ---------------------------------------------------------------------------
 
 template <typename Int>
-void RleNumLenCoder<Int>::compressRuns(RunSource<Int>& runs, std::uint32_t valueCount, bool is9x,
+void RleNumLenCoder<Int>::compressRuns(RunSource<Int>& runs, std::uint32_t valueCount, Layout layout,
                                        VekBitStream* out) {
   stream = out;
   runLengthCoder.stream = out;
-  analyseRuns(runs, valueCount, !is9x);
+  analyseRuns(runs, valueCount, layout);
   runLengthCoder.analyse(reinterpret_cast<const std::int32_t*>(runLengths_.data()), runCount);
   // In bits, yet added to the reservation as bytes.
-  const std::uint32_t runLengthBits = runLengthCoder.getCost(is9x);
+  const std::uint32_t runLengthBits = runLengthCoder.getCost(layout);
   if (allNull) {
-    writeAllNullRuns(is9x, runLengthBits);
+    writeAllNullRuns(layout, runLengthBits);
     return;
   }
-  deltaBits += deltaTree.getTableCost(is9x, 0);
-  if (offsetAllowed) offsetBits += offsetTree.getTableCost(is9x, 0);
-  // The costs count the index form of a V2 table; the var-symbols form
-  // adds its symbols, up to 12 bits a class, which the slack cannot hold.
-  const std::uint32_t varSymbolsBits = !is9x && varSymbolsTable ? chosenTree().getVarSymbolsCost() : 0;
-  stream->allocate((std::min(deltaBits, offsetBits) + varSymbolsBits) / 8 + runLengthBits +
-                   (sizeof(Int) == 4 ? 20 : 40));
-  writeRunHeader(is9x);
-  const std::uint32_t headerSum = is9x ? stream->alignAndSum() : 0;
+  // Each cost with the table as it is written: a var-symbols table carries
+  // up to 12 bits a class more than the index form, which the slack cannot
+  // hold.
+  deltaBits += deltaTree.getTableCost(valueTableForm(layout), 0);
+  if (offsetAllowed) offsetBits += offsetTree.getTableCost(valueTableForm(layout), 0);
+  stream->allocate(std::min(deltaBits, offsetBits) / 8 + runLengthBits + (sizeof(Int) == 4 ? 20 : 40));
+  writeRunHeader(layout);
+  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
   writeRuns();
-  if (is9x)
+  if (layout == Layout::v9x)
     stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
   stream->finish();
 }
 
 template <typename Int>
-void RleNumLenCoder<Int>::writeRunHeader(bool is9x) {
+void RleNumLenCoder<Int>::writeRunHeader(Layout layout) {
   const HuffTree& tree = chosenTree();
   int nullPosition = 0;
-  if (is9x && nullRunCount > 0) {
+  if (layout == Layout::v9x && nullRunCount > 0) {
     nullPosition = tree.getLeafPosition(kNullClass);
     if (nullPosition < 0) {
       throwNullValNotFound(u"Compressor\\rlenumlen", sizeof(Int) == 4 ? kNullNotFound32Line : kNullNotFound64Line);
     }
   }
-  if (is9x)
-    runLengthCoder.writeHeader(true);
+  if (layout == Layout::v9x)
+    runLengthCoder.writeHeader(layout);
   else
     runLengthCoder.writeHeaderVarSymbols();
   stream->putBit(0);
   stream->putBit(nullRunCount > 0);
   if (nullRunCount > 0) {
-    if (is9x)
+    if (layout == Layout::v9x)
       stream->putVarUint5(static_cast<std::uint32_t>(nullPosition));
     else
       putVarNumber(stream, nullValue());
@@ -216,15 +217,9 @@ void RleNumLenCoder<Int>::writeRunHeader(bool is9x) {
   stream->putBit(useOffset());
   if (useOffset()) putVarNumber(stream, mean);
   stream->putBit(0);
-  if (is9x) {
-    tree.writeTable(stream, true);
-  } else if (varSymbolsTable) {
-    stream->putBit(0);
-    tree.writeTableVarSymbols(stream);
-  } else {
-    stream->putBit(1);
-    tree.writeTable(stream, false);
-  }
+  const TableForm form = valueTableForm(layout);
+  if (layout == Layout::v2) stream->putBit(form == TableForm::index);
+  tree.writeTable(stream, form);
 }
 
 template <typename Int>
@@ -250,19 +245,19 @@ void RleNumLenCoder<Int>::writeRuns() {
 
 // One null run: the value table is a fixed one-leaf table.
 template <typename Int>
-void RleNumLenCoder<Int>::writeAllNullRuns(bool is9x, std::uint32_t runLengthBits) {
+void RleNumLenCoder<Int>::writeAllNullRuns(Layout layout, std::uint32_t runLengthBits) {
   stream->allocate(runLengthBits / 8 + (sizeof(Int) == 4 ? 24 : 40));
   runLengthCoder.resetPrevious();
   const std::int32_t length = static_cast<std::int32_t>(runLengths_[0]);
-  if (is9x) {
-    runLengthCoder.writeHeader(true);
-    putAllNullHeader(stream, true, nullValue());
+  if (layout == Layout::v9x) {
+    runLengthCoder.writeHeader(layout);
+    putAllNullHeader(stream, layout, nullValue());
     const std::uint32_t headerSum = stream->alignAndSum();
     runLengthCoder.encodeNext(length, 0);
     stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
   } else {
     runLengthCoder.writeHeaderVarSymbols();
-    putAllNullHeader(stream, false, nullValue());
+    putAllNullHeader(stream, layout, nullValue());
     runLengthCoder.encodeNext(length, 0);
   }
   stream->finish();
@@ -275,36 +270,36 @@ template class RleNumLenCoder<std::int64_t>;
 // The two kinds
 // ---------------------------------------------------------------------------
 
-int VekRleNL32compressor::compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) {
+int VekRleNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   const std::uint32_t n = column->getCount();
   if (n == 0) throwNoValues("RLENUMLEN");
   auto* typed = dynamic_cast<CTypeAccessor<int>*>(column);
   const int* data = typed != nullptr ? typed->getData() : nullptr;
   if (data == nullptr) {
-    ValueRuns<std::int32_t, AccessorIterator<std::int32_t>> runs{AccessorIterator<std::int32_t>(column)};
-    compressRuns(runs, n, is9x, out);
+    ValueRuns<std::int32_t, AccessorIterator<std::int32_t>> runs{AccessorIterator<std::int32_t>(column, "RLENUMLEN")};
+    compressRuns(runs, n, layout, out);
   } else if (typed->hasNullFlags()) {
     const auto* flags = reinterpret_cast<const std::uint8_t*>(data + n);
     ValueRuns<std::int32_t, FlaggedArrayIterator<std::int32_t>> runs{FlaggedArrayIterator<std::int32_t>(data, flags, n)};
-    compressRuns(runs, n, is9x, out);
+    compressRuns(runs, n, layout, out);
   } else {
     ArrayRuns<std::int32_t> runs(data, n);
-    compressRuns(runs, n, is9x, out);
+    compressRuns(runs, n, layout, out);
   }
   return 0;
 }
 
-int VekRleNL64compressor::compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) {
+int VekRleNL64compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   const std::uint32_t n = column->getCount();
   if (n == 0) throwNoValues("RLENUMLEN64");
   auto* typed = dynamic_cast<CTypeAccessor<std::int64_t>*>(column);
   const std::int64_t* data = typed != nullptr ? typed->getData() : nullptr;
   if (data == nullptr) {
-    ValueRuns<std::int64_t, AccessorIterator<std::int64_t>> runs{AccessorIterator<std::int64_t>(column)};
-    compressRuns(runs, n, is9x, out);
+    ValueRuns<std::int64_t, AccessorIterator<std::int64_t>> runs{AccessorIterator<std::int64_t>(column, "RLENUMLEN64")};
+    compressRuns(runs, n, layout, out);
   } else {
     ArrayRuns<std::int64_t> runs(data, n);
-    compressRuns(runs, n, is9x, out);
+    compressRuns(runs, n, layout, out);
   }
   return 0;
 }

@@ -89,21 +89,22 @@ class RleNumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
   // offsetBits is 0xFFFFFFFF when the offset mode is not evaluated.
   std::uint32_t deltaBits = 0;
   std::uint32_t offsetBits = 0;
-  // V2: the value table in the variable-symbol form (ZIPS).
-  bool varSymbolsTable = false;
+  // The form of the V2 value table: index (RLENUMLEN) or var symbols (ZIPS).
+  TableForm v2TableForm = TableForm::index;
   VekNL32compressor runLengthCoder;
 
  protected:
   // The whole compress sequence over the runs of a column of valueCount
   // values.
   // REQUIRES: at least one run.
-  void compressRuns(RunSource<Int>& runs, std::uint32_t valueCount, bool is9x, VekBitStream* out);
+  void compressRuns(RunSource<Int>& runs, std::uint32_t valueCount, Layout layout, VekBitStream* out);
 
  private:
-  void analyseRuns(RunSource<Int>& runs, std::uint32_t valueCount, bool v2);
-  void writeRunHeader(bool is9x);
+  void analyseRuns(RunSource<Int>& runs, std::uint32_t valueCount, Layout layout);
+  void writeRunHeader(Layout layout);
   void writeRuns();
-  void writeAllNullRuns(bool is9x, std::uint32_t runLengthBits);
+  void writeAllNullRuns(Layout layout, std::uint32_t runLengthBits);
+  TableForm valueTableForm(Layout layout) const { return layout == Layout::v9x ? TableForm::flags : v2TableForm; }
   bool useOffset() const { return !(deltaBits < offsetBits); }
   const HuffTree& chosenTree() const { return useOffset() ? offsetTree : deltaTree; }
   Int nullValue() const { return static_cast<Int>(intNullValue); }
@@ -117,13 +118,13 @@ class RleNumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
 
 class VekRleNL32compressor : public RleNumLenCoder<std::int32_t> {
  public:
-  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+  int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) override;
 };
 
 // The array of a typed accessor is read without null flags.
 class VekRleNL64compressor : public RleNumLenCoder<std::int64_t> {
  public:
-  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+  int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) override;
 };
 
 }  // namespace zefdb_utils

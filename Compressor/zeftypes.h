@@ -35,6 +35,11 @@ namespace zefdb_utils {
 static_assert(std::endian::native == std::endian::little,
               "the stream words are stored in memory order, which must be little-endian");
 
+// The stream layout of a whole column, chosen by the container's format
+// version: v9x from version 2304 on, v2 for the older version 512. They
+// differ in the block header, the null rules and the table forms.
+enum class Layout { v2, v9x };
+
 // A grow-only byte block. Growing discards the contents.
 struct ScratchBuffer {
   std::uint32_t capacity = 0;
@@ -147,8 +152,9 @@ class VekBufStream final : public VekBufferBitStream {
   const std::uint8_t* sumMark_ = nullptr;
 };
 
-// withHeader: the 4-byte block header of the 9.x layout.
+// withHeader: the 4-byte block header, which the 9.x layout has.
 VekBufStream* createBufStream(bool withHeader);
+inline VekBufStream* createBufStream(Layout layout) { return createBufStream(layout == Layout::v9x); }
 
 // Gathers short fields and hands them to the stream 32 bits at a time, for
 // loops that write one value after another; the stream receives the same
@@ -211,8 +217,7 @@ class IVekCompressor {
   virtual std::uint32_t addRef() = 0;
   virtual std::uint32_t release() = 0;
   virtual VekParamSet* getParamSet() = 0;
-  // is9x: the 9.x layout (format version 2304 and above), else V2.
-  virtual int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) = 0;
+  virtual int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) = 0;
 };
 
 class CBaseVekCompressor : public IVekCompressor, public VekParamSet {

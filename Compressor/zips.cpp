@@ -8,10 +8,12 @@
 // the V2 value table has the var-symbols form (table-form bit 0).
 //
 // Nulls, code by code:
-//   a row whose value is not a byte buffer, or holds no bytes: both codes
-//   with bit 63 of intNullValue set, a code equal to its low 32 bits
-// A buffer of 1 to 7 bytes holds no pair and is refused. In V2 every null
-// code is written as the low 32 bits of intNullValue, bit 63 set or not.
+//   a row without a value (an empty variant) or with a buffer of no bytes:
+//     both codes
+//   with bit 63 of intNullValue set: a code equal to its low 32 bits
+// A buffer of 1 to 7 bytes holds no pair and is refused, and so is a value
+// of another type: it is not a null. In V2 every null code is written as
+// the low 32 bits of intNullValue, bit 63 set or not.
 //
 // Example: the rows (1, 1), (1, 2), (2, 2), bit 63 clear, are the codes
 // 1 1 1 2 2 2: the runs (1, 3) and (2, 3), lengths - 1 2 and 2.
@@ -27,6 +29,7 @@
 
 #include <cstring>
 
+#include "Compressor/iterators.h"
 #include "core/blob.h"
 #include "core/exception.h"
 #include "core/variant.h"
@@ -44,33 +47,44 @@ constexpr std::uint32_t kMaxRows = 0x7FFFFFFF;
   decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
 }
 
+[[noreturn]] void throwNotABuffer(std::uint32_t row, const decore::gis_variant_t& value) {
+  decore::str_t message;
+  message.format("ZIPS value of row %u is of type %s: a pair of codes comes in a byte buffer", row,
+                 variantTypeName(value));
+  decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
+}
+
 [[noreturn]] void throwRowCount(std::uint32_t rows) {
   decore::str_t message;
   message.format("ZIPS column of %u rows: a column holds 1 to %u", rows, kMaxRows);
   decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
 }
 
-// The rows of a typed accessor's array.
+// The rows of a typed accessor's array. next gives the buffer of a row, or
+// null for a row without a value.
 class BufferRows {
  public:
   explicit BufferRows(const decore::blob_t* data) : data_(data), cursor_(data) {}
   void reset() { cursor_ = data_; }
-  const decore::blob_t* next() { return cursor_++; }
+  const decore::blob_t* next(std::uint32_t) { return cursor_++; }
 
  private:
   const decore::blob_t* data_;
   const decore::blob_t* cursor_;
 };
 
-// The rows of a column accessor; a value that is not a byte buffer gives none.
+// The rows of a column accessor: an empty variant has no value, any other
+// that is not a byte buffer is refused.
 class ColumnRows {
  public:
   explicit ColumnRows(IVekDataAccessor* column) : column_(column) {}
   void reset() { column_->reset(); }
-  const decore::blob_t* next() {
+  const decore::blob_t* next(std::uint32_t row) {
     column_->getValue(&current_);
     column_->next();
-    return current_.GetPtr<decore::blob_t>();
+    const decore::blob_t* buffer = current_.GetPtr<decore::blob_t>();
+    if (buffer == nullptr && current_.IsNull() == nullptr) throwNotABuffer(row, current_);
+    return buffer;
   }
 
  private:
@@ -104,8 +118,8 @@ class PairCodes {
 
  private:
   void loadRow() {
-    const decore::blob_t* value = rows_.next();
     const std::uint32_t row = row_++;
+    const decore::blob_t* value = rows_.next(row);
     if (value == nullptr || value->isEmpty()) {
       present_[0] = present_[1] = false;
       return;
@@ -127,17 +141,17 @@ class PairCodes {
 
 }  // namespace
 
-int VekZipCompressor::compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) {
+int VekZipCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   const std::uint32_t rows = column->getCount();
   if (rows == 0 || rows > kMaxRows) throwRowCount(rows);
   auto* typed = dynamic_cast<CTypeAccessor<decore::blob_t>*>(column);
   const decore::blob_t* data = typed != nullptr ? typed->getData() : nullptr;
   if (data != nullptr) {
     ValueRuns<std::int32_t, PairCodes<BufferRows>> runs{PairCodes<BufferRows>(BufferRows(data), rows, intNullValue)};
-    compressRuns(runs, 2 * rows, is9x, out);
+    compressRuns(runs, 2 * rows, layout, out);
   } else {
     ValueRuns<std::int32_t, PairCodes<ColumnRows>> runs{PairCodes<ColumnRows>(ColumnRows(column), rows, intNullValue)};
-    compressRuns(runs, 2 * rows, is9x, out);
+    compressRuns(runs, 2 * rows, layout, out);
   }
   return 0;
 }

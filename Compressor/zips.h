@@ -11,10 +11,10 @@ class VekZipCompressor : public VekRleNL32compressor {
  public:
   VekZipCompressor() {
     offsetAllowed = false;
-    varSymbolsTable = true;
+    v2TableForm = TableForm::varSymbols;
   }
 
-  int compress(IVekDataAccessor* column, bool is9x, VekBitStream* out) override;
+  int compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) override;
 };
 
 }  // namespace zefdb_utils

@@ -62,8 +62,8 @@ std::vector<std::uint8_t> compressBlock(const Column& column, int first, int cou
       zefdb_utils::createCompressor(decore::guid_t(decore::str_t(column.kindGuid)));
   zefdb_utils::IVekDataAccessor* accessor =
       zefdb_utils::createIntAccessor(column.values.data() + first, static_cast<std::uint32_t>(count));
-  zefdb_utils::VekBufStream* stream = zefdb_utils::createBufStream(true);
-  compressor->compress(accessor, true, stream);
+  zefdb_utils::VekBufStream* stream = zefdb_utils::createBufStream(zefdb_utils::Layout::v9x);
+  compressor->compress(accessor, zefdb_utils::Layout::v9x, stream);
   std::vector<std::uint8_t> bytes(stream->getData(), stream->getData() + stream->getFinalLength());
   stream->release();
   accessor->release();

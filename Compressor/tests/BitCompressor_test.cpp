@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
+#include "platform/rereri/bit_vector_reader.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::BitCompressor;
 
 namespace {
@@ -145,3 +149,129 @@ TEST(BitCompressor, BitsPastTheEndAreIgnored) {
   EXPECT_EQ(fromDirty.data, fromClean.data);
   EXPECT_EQ(fromDirty.data, "0F 00");
 }
+
+// ---------------------------------------------------------------------------
+// Round trips through the reader (platform/rereri)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The random source of the shapes.
+constexpr std::uint64_t kTrial = 1923;
+
+struct BitShape {
+  const char* name;
+  std::function<std::vector<bool>(std::mt19937_64&)> make;
+};
+
+std::vector<bool> runsOfBits(const std::vector<std::uint32_t>& lengths, bool first) {
+  std::vector<bool> bits;
+  for (std::uint32_t length : lengths) {
+    bits.insert(bits.end(), length, first);
+    first = !first;
+  }
+  return bits;
+}
+
+std::vector<bool> randomBits(std::mt19937_64& rng, std::size_t n, int onePercent) {
+  std::vector<bool> bits;
+  for (std::size_t i = 0; i < n; ++i) bits.push_back(static_cast<int>(rng() % 100) < onePercent);
+  return bits;
+}
+
+const BitShape kBitShapes[] = {
+    {"one bit 0", [](auto&) { return std::vector<bool>{false}; }},
+    {"one bit 1", [](auto&) { return std::vector<bool>{true}; }},
+    {"all zeros", [](auto&) { return std::vector<bool>(1000, false); }},
+    {"all ones, 13 bits", [](auto&) { return std::vector<bool>(13, true); }},
+    {"alternating", [](auto&) { return runsOfBits(std::vector<std::uint32_t>(999, 1), true); }},
+    {"runs about a word", [](auto&) { return runsOfBits({31, 32, 33, 63, 64, 65, 1, 96, 97}, false); }},
+    {"runs of 0 and 7", [](auto&) { return runsOfBits({1, 8, 1, 8, 1, 8, 1, 8, 1, 8, 1, 8, 1, 8, 1}, true); }},
+    {"sparse null mask", [](auto& rng) { return randomBits(rng, 5000, 1); }},
+    {"dense null mask", [](auto& rng) { return randomBits(rng, 5000, 97); }},
+    {"random bits", [](auto& rng) { return randomBits(rng, 777, 50); }},
+    {"few run lengths, many runs",
+     [](auto& rng) {
+       std::vector<std::uint32_t> lengths;
+       for (int i = 0; i < 400; ++i) lengths.push_back(rng() % 3 == 0 ? 40 : 3);
+       return runsOfBits(lengths, false);
+     }},
+    {"run lengths at class boundaries",
+     [](auto&) {
+       std::vector<std::uint32_t> lengths;
+       for (std::uint32_t k = 1; k <= 16; ++k)
+         for (std::uint32_t length : {(1u << k) - 1, 1u << k, (1u << k) + 1}) lengths.push_back(length);
+       return runsOfBits(lengths, true);
+     }},
+    {"one run of 2^20 and one bit", [](auto&) { return runsOfBits({1u << 20, 1}, false); }},
+};
+
+std::vector<std::uint8_t> packed(const std::vector<bool>& bits, std::uint8_t fill) {
+  std::vector<std::uint8_t> bytes((bits.size() + 7) / 8, 0);
+  for (std::size_t i = 0; i < bits.size(); ++i) bytes[i / 8] |= std::uint8_t(bits[i]) << (i % 8);
+  // Garbage above the last bit.
+  if (bits.size() % 8) bytes.back() |= static_cast<std::uint8_t>(fill << (bits.size() % 8));
+  return bytes;
+}
+
+// The mode and the body in one stream, as the owners of a bit vector write it.
+Bytes writtenBitVector(BitCompressor& coder, std::uint32_t cost) {
+  StreamPtr stream = newStream(false);
+  stream->allocate(cost / 8 + 64);
+  coder.write(stream.get());
+  coder.writeData(stream.get());
+  stream->finish();
+  return finishedBytes(*stream);
+}
+
+}  // namespace
+
+TEST(BitCompressor, RoundTripShapes) {
+  std::vector<BitCompressor::Form> formsSeen;
+  zefdb_utils::BitCompressor coder;  // reused, as its owners reuse it
+  for (const auto& shape : kBitShapes) {
+    std::mt19937_64 rng(kTrial);
+    const std::vector<bool> bits = shape.make(rng);
+    const std::vector<std::uint8_t> bytes = packed(bits, 0xFF);
+    const std::uint32_t cost = coder.analyse(bytes.data(), static_cast<std::uint32_t>(bits.size()));
+    formsSeen.push_back(coder.form);
+    const Bytes written = writtenBitVector(coder, cost);
+    // The cost is the body and the mode, less the number-length header's
+    // flag bits and mean, which no cost counts.
+    EXPECT_LE(written.size(), cost / 8 + 8) << shape.name;
+    try {
+      zefdb::BitReader in(written, "bit vector");
+      zefdb::BitVectorDecoder decoder(in);
+      EXPECT_EQ(decoder.decodeData(in, bits.size()), bits) << shape.name << ", form " << int(coder.form);
+      in.alignToByte();
+      EXPECT_EQ(in.bytesLeft(), 0u) << shape.name;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << shape.name << ": " << e.what() << "\nstream: " << toHex(written).substr(0, 300);
+    }
+  }
+  for (auto form : {BitCompressor::Form::raw, BitCompressor::Form::huffman, BitCompressor::Form::numberLength})
+    EXPECT_NE(std::find(formsSeen.begin(), formsSeen.end(), form), formsSeen.end()) << "form " << int(form);
+}
+
+TEST(BitCompressor, RoundTripRandomVectors) {
+  zefdb_utils::BitCompressor coder;
+  for (std::uint64_t trial = 1; trial <= 300; ++trial) {
+    std::mt19937_64 rng(trial);
+    std::vector<std::uint32_t> lengths(1 + rng() % 200);
+    const std::uint32_t longest = 1 + rng() % 100;
+    for (auto& length : lengths) length = 1 + rng() % (rng() % 4 == 0 ? longest : 3);
+    const std::vector<bool> bits = runsOfBits(lengths, rng() & 1);
+    const std::vector<std::uint8_t> bytes = packed(bits, static_cast<std::uint8_t>(rng()));
+    const std::uint32_t cost = coder.analyse(bytes.data(), static_cast<std::uint32_t>(bits.size()));
+    const Bytes written = writtenBitVector(coder, cost);
+    try {
+      zefdb::BitReader in(written, "bit vector");
+      zefdb::BitVectorDecoder decoder(in);
+      ASSERT_EQ(decoder.decodeData(in, bits.size()), bits) << "form " << int(coder.form);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    if (HasFailure()) FAIL() << "failing trial: " << trial;
+  }
+}
+

@@ -14,7 +14,7 @@ namespace {
 
 // The base is abstract only through compress.
 struct GridOnly : CBaseVekCompressor {
-  int compress(IVekDataAccessor*, bool, VekBitStream*) override { return 0; }
+  int compress(IVekDataAccessor*, Layout, VekBitStream*) override { return 0; }
 };
 
 ByteString bs(const std::vector<std::uint8_t>& bytes) {

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <span>
+#include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "platform/rereri/hufftree_reader.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::HuffTree;
+using zefdb_utils::TableForm;
 
 namespace {
 
@@ -66,13 +72,13 @@ TEST(HuffTree, WorkedExampleCodesAndTables) {
   EXPECT_EQ(tree.getMaxCodeLength(), 3u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tree.getLeafPosition(i), 3 - i);
 
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, true); })), "35");  // 10 10 11
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, false); })), "0B 55 03");  // 3 1 4 2 5 6
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "84 50 6F 00");
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, false); })), "84 B0 50 F5 06");
-  EXPECT_EQ(tree.getTableCost(true, 0), 26u);
-  EXPECT_EQ(tree.getTableCost(false, 0), 38u);
-  EXPECT_EQ(tree.getTableCost(true, 7), 26u - 8 + 28);
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, TableForm::flags); })), "35");  // 10 10 11
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeShape(out, TableForm::index); })), "0B 55 03");  // 3 1 4 2 5 6
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "84 50 6F 00");
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::index); })), "84 B0 50 F5 06");
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 0), 26u);
+  EXPECT_EQ(tree.getTableCost(TableForm::index, 0), 38u);
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 7), 26u - 8 + 28);
 
   // u, w = 2, the index shape, the positions 0..3, u again, the symbols.
   EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTableVarSymbols(out); })), "84 B0 50 35 39 31 08 01 00");
@@ -91,9 +97,9 @@ TEST(HuffTree, OneLeafAndNoLeaf) {
   EXPECT_EQ(tree.getLeafPosition(1), 0);
   EXPECT_EQ(tree.getLeafPosition(0), -1);
   // u = 1, w = 1, no shape, the symbol 1 in one bit.
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "41 10");
-  EXPECT_EQ(tree.getTableCost(true, 0), 13u);
-  EXPECT_EQ(tree.getTableCost(false, 0), 13u);
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "41 10");
+  EXPECT_EQ(tree.getTableCost(TableForm::flags, 0), 13u);
+  EXPECT_EQ(tree.getTableCost(TableForm::index, 0), 13u);
 
   const std::uint32_t none[] = {0, 0, 0, 0};
   EXPECT_EQ(tree.build(none, 4), 0u);
@@ -115,8 +121,8 @@ TEST(HuffTree, EqualCountsGiveFixedCodes) {
   HuffTree again;
   tree.build(mixed, 7);
   again.build(mixed, 7);
-  EXPECT_EQ(writtenBy([&](auto* out) { tree.writeTable(out, true); }),
-            writtenBy([&](auto* out) { again.writeTable(out, true); }));
+  EXPECT_EQ(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); }),
+            writtenBy([&](auto* out) { again.writeTable(out, TableForm::flags); }));
   // Symbols 1, 3 and 6 tie at 2: the leaf list, largest count first and
   // equal counts from the highest symbol down, is 4 0 6 3 1 5.
   const int positions[] = {1, 4, -1, 3, 0, 5, 2};
@@ -129,7 +135,7 @@ TEST(HuffTree, ReuseAcrossAlphabetSizes) {
   tree.build(large.data(), 300);
   const std::uint32_t freq[] = {1, 2, 4, 8};
   EXPECT_EQ(tree.build(freq, 4), 25u);
-  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, true); })), "84 50 6F 00");
+  EXPECT_EQ(toHex(writtenBy([&](auto* out) { tree.writeTable(out, TableForm::flags); })), "84 50 6F 00");
   expectCompletePrefixCode(tree, {1, 2, 4, 8});
 }
 
@@ -188,4 +194,96 @@ TEST(HuffTree, AtomTableWiderThanFourBytesIsRefused) {
     EXPECT_EQ(e.getLocation().getLine(), 280);
   }
   EXPECT_EQ(stream->getByteLength(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Round trips through the reader (platform/rereri), in every table form
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr TableForm kTableForms[] = {TableForm::index, TableForm::flags, TableForm::varSymbols};
+const char* tableFormName(TableForm form) {
+  return form == TableForm::index ? "index form" : form == TableForm::flags ? "flag form" : "var-symbols form";
+}
+
+// The code of every leaf as the table describes it: bit d is the branch
+// taken at depth d.
+std::vector<std::uint32_t> codesOf(const zefdb::HuffmanTable& table, std::uint32_t symbols) {
+  std::vector<std::uint32_t> codes(symbols, 0);
+  std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> walk = [&](std::uint32_t child, std::uint32_t bits,
+                                                                              std::uint32_t depth) {
+    if (child & zefdb::HuffmanTable::kLeaf) {
+      codes.at(table.symbols.at(child & ~zefdb::HuffmanTable::kLeaf)) = depth << 24 | bits;
+      return;
+    }
+    walk(table.inner.at(child)[0], bits, depth + 1);
+    walk(table.inner.at(child)[1], bits | 1u << depth, depth + 1);
+  };
+  if (table.inner.empty()) {
+    if (!table.symbols.empty()) codes.at(table.symbols[0]) = 0;
+  } else {
+    walk(0, 0, 0);
+  }
+  return codes;
+}
+
+struct TableRead {
+  std::vector<std::uint32_t> codes;
+  std::size_t bits;
+};
+
+TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, TableForm form) {
+  StreamPtr stream = newStream(false);
+  stream->allocate(64 * 1024);
+  tree.writeTable(stream.get(), form);
+  stream->finish();
+  zefdb::BitReader in(std::span(stream->getData(), stream->getFinalLength()), "Huffman table");
+  zefdb::HuffmanTable table = form == TableForm::varSymbols ? zefdb::readHuffmanTableVarSymbols(in)
+                              : form == TableForm::flags    ? zefdb::readHuffmanTable(in, zefdb::ShapeForm::flags)
+                                                            : zefdb::readHuffmanTable(in, zefdb::ShapeForm::index);
+  return {codesOf(table, symbols), in.bitPosition()};
+}
+
+// The reader finds the writer's codes in every form, and the cost is the
+// bits written.
+void expectTableRoundTrip(const std::vector<std::uint32_t>& freq, const std::string& what) {
+  HuffTree tree;
+  tree.build(freq.data(), static_cast<int>(freq.size()));
+  const std::vector<std::uint32_t> codes(tree.getCodes(), tree.getCodes() + freq.size());
+  for (TableForm form : kTableForms) {
+    try {
+      TableRead read = writeAndRead(tree, static_cast<std::uint32_t>(freq.size()), form);
+      EXPECT_EQ(read.codes, codes) << what << ", " << tableFormName(form);
+      EXPECT_EQ(read.bits, tree.getTableCost(form, 0)) << what << ", " << tableFormName(form);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << what << ", " << tableFormName(form) << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(HuffTree, RoundTripsWithTies) {
+  expectTableRoundTrip({1, 2, 4, 8}, "worked example");
+  expectTableRoundTrip({0, 5, 0}, "one leaf");
+  expectTableRoundTrip({3, 3, 3, 3, 3, 3, 3}, "all equal");
+  for (std::uint32_t trial = 1; trial <= 200; ++trial) {
+    std::mt19937 random(trial);
+    std::vector<std::uint32_t> freq(2 + random() % 300);
+    // Few distinct counts, so that most leaves tie with others.
+    for (auto& f : freq) f = random() % 3 == 0 ? 0 : 1 + random() % (trial % 2 ? 4 : 1000);
+    expectTableRoundTrip(freq, "trial " + std::to_string(trial));
+  }
+}
+
+// The length-limited trees of skewed counts are tables like any other.
+TEST(HuffTree, RoundTripsOfSkewedCounts) {
+  for (int symbols : {25, 26, 31, 40}) {
+    std::vector<std::uint32_t> freq = fibonacci(symbols);
+    std::mt19937 random(symbols);
+    std::shuffle(freq.begin(), freq.end(), random);
+    freq.insert(freq.begin() + 3, 0);
+    expectTableRoundTrip(freq, "fibonacci " + std::to_string(symbols));
+  }
 }

@@ -1,211 +1,169 @@
-// Round trips through the container's reader (platform/rereri), which is
-// written from the layout comments alone: what one side gets wrong the
-// other cannot decode. One table of column shapes, run for every kind,
-// layout and input form.
+// Round trips of the integer column compressors through the container's
+// reader (platform/rereri), which is written from the layout comments
+// alone: what one side gets wrong the other cannot decode. One harness over
+// a table of kinds x layouts x column shapes, each column given in every
+// input form the kind reads and with more than one null value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "Compressor/grid.h"
-#include "Compressor/hufftree.h"
 #include "Compressor/numlen.h"
-#include "Compressor/tests/data_columns.h"
-#include "Compressor/tests/test_support.h"
-#include "platform/rereri/hufftree_reader.h"
+#include "Compressor/rlenumlen.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/rlenumlen_reader.h"
+#include "testsupport/columns.h"
+#include "testsupport/data_columns.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
-using zefdb_utils::HuffTree;
+using namespace testsupport;
 
 namespace {
 
+constexpr std::int64_t kDefaultNull = std::numeric_limits<std::int64_t>::max();
+// The random source of the shapes.
+constexpr std::uint64_t kTrial = 1923;
+
 // ---------------------------------------------------------------------------
-// Huffman tables
+// Kinds
 // ---------------------------------------------------------------------------
 
-// The code of every leaf as the table describes it: bit d is the branch
-// taken at depth d.
-std::vector<std::uint32_t> codesOf(const zefdb::HuffmanTable& table, std::uint32_t symbols) {
-  std::vector<std::uint32_t> codes(symbols, 0);
-  std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> walk = [&](std::uint32_t child, std::uint32_t bits,
-                                                                              std::uint32_t depth) {
-    if (child & zefdb::HuffmanTable::kLeaf) {
-      codes.at(table.symbols.at(child & ~zefdb::HuffmanTable::kLeaf)) = depth << 24 | bits;
-      return;
-    }
-    walk(table.inner.at(child)[0], bits, depth + 1);
-    walk(table.inner.at(child)[1], bits | 1u << depth, depth + 1);
-  };
-  if (table.inner.empty()) {
-    if (!table.symbols.empty()) codes.at(table.symbols[0]) = 0;
-  } else {
-    walk(0, 0, 0);
-  }
-  return codes;
-}
+using Decoder = Values (*)(std::span<const std::uint8_t>, std::size_t, zefdb::NumlenStreamOptions);
 
-struct TableRead {
-  std::vector<std::uint32_t> codes;
-  std::size_t bits;
+struct IntegerKind {
+  const char* name;
+  std::uint32_t bits;
+  // The 32-bit kinds read the null flags behind a typed array; the 64-bit
+  // kinds read their array as plain values.
+  bool readsNullFlags;
+  // A run-length kind: its column holds at least one value, and its runs
+  // are maximal.
+  bool runs;
+  zefdb_utils::IVekCompressor* (*make)();
+  Decoder decode;
 };
 
-TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, int form) {
-  StreamPtr stream = newStream(false);
-  stream->allocate(64 * 1024);
-  if (form == 2)
-    tree.writeTableVarSymbols(stream.get());
-  else
-    tree.writeTable(stream.get(), form == 1);
-  stream->finish();
-  zefdb::BitReader in(std::span(stream->getData(), stream->getFinalLength()), "Huffman table");
-  zefdb::HuffmanTable table = form == 2   ? zefdb::readHuffmanTableVarSymbols(in)
-                              : form == 1 ? zefdb::readHuffmanTable(in, zefdb::ShapeForm::flags)
-                                          : zefdb::readHuffmanTable(in, zefdb::ShapeForm::index);
-  return {codesOf(table, symbols), in.bitPosition()};
+void PrintTo(const IntegerKind& kind, std::ostream* out) { *out << kind.name; }
+
+template <typename T>
+zefdb_utils::IVekCompressor* make() {
+  return new T;
 }
 
-void expectTableRoundTrip(const std::vector<std::uint32_t>& freq, const std::string& what) {
-  HuffTree tree;
-  tree.build(freq.data(), static_cast<int>(freq.size()));
-  const std::vector<std::uint32_t> codes(tree.getCodes(), tree.getCodes() + freq.size());
-  std::uint32_t used = 0;
-  for (std::uint32_t f : freq) used += f != 0;
-  for (int form : {0, 1, 2}) {
-    try {
-      TableRead read = writeAndRead(tree, static_cast<std::uint32_t>(freq.size()), form);
-      EXPECT_EQ(read.codes, codes) << what << ", form " << form;
-      // The var-symbols form is the index form with the positions as symbols,
-      // followed by the symbols themselves.
-      const std::uint32_t cost = form == 2 ? tree.getTableCost(false, zefdb_utils::bitLength(used - 1)) +
-                                                 tree.getVarSymbolsCost()
-                                           : tree.getTableCost(form == 1, 0);
-      EXPECT_EQ(read.bits, cost) << what << ", form " << form;
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << what << ", form " << form << ": " << e.what();
-    }
-  }
-}
-
-TEST(RoundTrip, HuffmanTablesWithTies) {
-  expectTableRoundTrip({1, 2, 4, 8}, "worked example");
-  expectTableRoundTrip({0, 5, 0}, "one leaf");
-  expectTableRoundTrip({3, 3, 3, 3, 3, 3, 3}, "all equal");
-  for (std::uint32_t trial = 1; trial <= 200; ++trial) {
-    std::mt19937 random(trial);
-    std::vector<std::uint32_t> freq(2 + random() % 300);
-    // Few distinct counts, so that most leaves tie with others.
-    for (auto& f : freq) f = random() % 3 == 0 ? 0 : 1 + random() % (trial % 2 ? 4 : 1000);
-    expectTableRoundTrip(freq, "trial " + std::to_string(trial));
-  }
-}
-
-// The length-limited trees of skewed counts are tables like any other.
-TEST(RoundTrip, HuffmanTablesOfSkewedCounts) {
-  for (int symbols : {25, 26, 31, 40}) {
-    std::vector<std::uint32_t> freq{1, 1};
-    while (static_cast<int>(freq.size()) < symbols) freq.push_back(freq[freq.size() - 1] + freq[freq.size() - 2]);
-    std::mt19937 rng(symbols);
-    std::shuffle(freq.begin(), freq.end(), rng);
-    freq.insert(freq.begin() + 3, 0);
-    expectTableRoundTrip(freq, "fibonacci " + std::to_string(symbols));
-  }
-}
+const IntegerKind kKinds[] = {
+    {"NUMLEN32", 32, true, false, make<zefdb_utils::VekNL32compressor>, zefdb::decodeNumlenColumn},
+    {"NUMLEN64", 64, false, false, make<zefdb_utils::VekNL64compressor>, zefdb::decodeNumlenColumn},
+    {"RLENUMLEN", 32, true, true, make<zefdb_utils::VekRleNL32compressor>, zefdb::decodeRlenumlenColumn},
+    {"RLENUMLEN64", 64, false, true, make<zefdb_utils::VekRleNL64compressor>, zefdb::decodeRlenumlenColumn},
+};
 
 // ---------------------------------------------------------------------------
-// NUMLEN columns
+// The harness
 // ---------------------------------------------------------------------------
 
-template <typename Coder, typename Int>
-Bytes compressColumn(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue) {
-  Coder coder;
-  coder.getParamSet()->intNullValue = nullValue;
-  StreamPtr stream = newStream(is9x);
+template <typename Int>
+Bytes compressColumn(const IntegerKind& kind, const Column<Int>& column, InputForm form, Layout layout,
+                     std::int64_t nullValue) {
+  CompressorPtr coder(kind.make());
+  coder->getParamSet()->intNullValue = nullValue;
   std::vector<Int> plain = presentValues(column);
+  zefdb_utils::CGenTypeAccessor<Int> array(plain.data(), static_cast<std::uint32_t>(plain.size()));
   VariantColumn cells = VariantColumn::of(column);
   FlaggedArrayAccessor<Int> flagged(column);
-  zefdb_utils::IVekDataAccessor* array = nullptr;
-  if constexpr (sizeof(Int) == 4)
-    array = zefdb_utils::createIntAccessor(plain.data(), plain.size());
-  else
-    array = zefdb_utils::createInt64Accessor(plain.data(), plain.size());
-  zefdb_utils::IVekDataAccessor* accessor = form == Form::variants       ? static_cast<zefdb_utils::IVekDataAccessor*>(&cells)
-                                            : form == Form::flaggedArray ? &flagged
-                                                                         : array;
-  coder.compress(accessor, is9x, stream.get());
-  array->release();
-  return finishedBytes(*stream);
+  zefdb_utils::IVekDataAccessor* accessor = &cells;
+  if (form == InputForm::flaggedArray) accessor = &flagged;
+  if (form == InputForm::plainArray) accessor = &array;
+  return compressed(*coder, accessor, layout);
 }
 
 // What the reader must give back. V2 has no nulls of its own: with nulls in
 // the column every value equal to the null value reads as null.
 template <typename Int>
-Values expectedValues(const Column<Int>& column, bool is9x, std::int64_t nullValue) {
-  bool anyNull = false;
-  for (const auto& v : column) anyNull |= !v.has_value();
-  const Int substitute = static_cast<Int>(nullValue);
+Values readBackAs(const Column<Int>& column, Layout layout, std::int64_t nullValue) {
+  const bool anyNull = hasNulls(column);
   Values expected;
   for (const auto& v : column) {
-    if (!v || (!is9x && anyNull && *v == substitute))
-      expected.push_back(std::nullopt);
-    else
-      expected.push_back(*v);
+    const bool isNull = !v || (layout == Layout::v2 && anyNull && *v == static_cast<Int>(nullValue));
+    expected.push_back(isNull ? std::nullopt : std::optional<std::int64_t>(*v));
   }
   return expected;
 }
 
-template <typename Coder, typename Int>
-void expectRoundTrip(const Column<Int>& column, Form form, bool is9x, std::int64_t nullValue,
-                     const std::string& what) {
-  const Bytes stream = compressColumn<Coder, Int>(column, form, is9x, nullValue);
-  const zefdb::NumlenStreamOptions options{sizeof(Int) == 4 ? zefdb::NumlenWidth::bits32 : zefdb::NumlenWidth::bits64,
-                                           is9x ? zefdb::Layout::v9x : zefdb::Layout::v2};
-  try {
-    Values decoded = zefdb::decodeNumlenColumn(stream, column.size(), options);
-    Values expected = expectedValues(column, is9x, nullValue);
-    ASSERT_EQ(decoded.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-      ASSERT_EQ(decoded[i], expected[i]) << what << ", row " << i << " of " << expected.size();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << what << ": " << e.what() << "\nstream: " << toHex(stream).substr(0, 300);
+// The maximal runs of a column (a null and a value equal to the null value
+// stay apart), with their values as the reader gives them.
+template <typename Int>
+std::vector<zefdb::RleRun> runsOf(const Column<Int>& column, const Values& readBack) {
+  std::vector<zefdb::RleRun> runs;
+  for (std::size_t i = 0; i < column.size(); ++i) {
+    if (i > 0 && column[i] == column[i - 1])
+      ++runs.back().length;
+    else
+      runs.push_back({readBack[i], 1});
   }
+  return runs;
 }
 
-template <typename Coder, typename Int>
-void roundTripAllForms(const Column<Int>& column, const std::string& what) {
-  bool anyNull = false;
-  for (const auto& v : column) anyNull |= !v.has_value();
-  std::vector<Form> forms{Form::variants};
-  if (sizeof(Int) == 4) forms.push_back(Form::flaggedArray);  // NUMLEN64 reads arrays without flags
-  if (!anyNull) forms.push_back(Form::plainArray);
-  for (bool is9x : {true, false}) {
-    for (std::int64_t nullValue : {std::numeric_limits<std::int64_t>::max(), std::int64_t(0)}) {
-      if (is9x && nullValue == 0) continue;  // the 9.x layout does not read it
-      Bytes first;
-      for (Form form : forms) {
-        const std::string where = what + (is9x ? ", 9.x, " : ", V2, ") + formName(form) +
-                                  (nullValue == 0 ? ", null value 0" : "");
-        expectRoundTrip<Coder, Int>(column, form, is9x, nullValue, where);
-        // Every form writes the same stream.
-        Bytes bytes = compressColumn<Coder, Int>(column, form, is9x, nullValue);
-        if (first.empty())
-          first = bytes;
-        else
-          EXPECT_EQ(bytes, first) << where << ": differs from " << formName(forms[0]);
+// Every input form writes the same stream, which reads back as the column,
+// in both layouts; in V2 also with the null value 0, which a column with
+// nulls then shares with its zeros.
+template <typename Int>
+void expectRoundTripOf(const IntegerKind& kind, const Column<Int>& column, const std::string& what) {
+  std::vector<InputForm> forms{InputForm::variants};
+  if (kind.readsNullFlags) forms.push_back(InputForm::flaggedArray);
+  if (!hasNulls(column)) forms.push_back(InputForm::plainArray);
+  const zefdb::NumlenWidth width = kind.bits == 32 ? zefdb::NumlenWidth::bits32 : zefdb::NumlenWidth::bits64;
+  for (Layout layout : kLayouts) {
+    for (std::int64_t nullValue : {kDefaultNull, std::int64_t(0)}) {
+      // The 9.x layout does not read it, nor V2 without nulls.
+      if (nullValue == 0 && (layout == Layout::v9x || !hasNulls(column))) continue;
+      const std::string where =
+          what + ", " + kind.name + ", " + layoutName(layout) + (nullValue == 0 ? ", null value 0" : "");
+      const Bytes stream = compressColumn(kind, column, forms[0], layout, nullValue);
+      for (std::size_t f = 1; f < forms.size(); ++f) {
+        EXPECT_EQ(compressColumn(kind, column, forms[f], layout, nullValue), stream)
+            << where << ": " << inputFormName(forms[f]) << " differs from " << inputFormName(forms[0]);
+      }
+      const zefdb::NumlenStreamOptions options{width, readerLayout(layout)};
+      const Values expected = readBackAs(column, layout, nullValue);
+      try {
+        const Values decoded = kind.decode(stream, column.size(), options);
+        ASSERT_EQ(decoded.size(), expected.size()) << where;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          ASSERT_EQ(decoded[i], expected[i]) << where << ", row " << i << " of " << expected.size();
+        if (kind.runs) {
+          zefdb::BitReader in(stream, "RLE column");
+          EXPECT_EQ(zefdb::readRleRuns(in, column.size(), options), runsOf(column, expected)) << where;
+        }
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << where << ": " << e.what() << "\nstream: " << toHex(stream).substr(0, 300);
       }
     }
   }
 }
 
-struct ShapeCase {
+// The values narrowed to the kind's width.
+void expectRoundTrip(const IntegerKind& kind, const Values& values, const std::string& what) {
+  if (kind.runs && values.empty()) return;  // refused, see RleNumLen.ColumnWithoutValuesIsRefused
+  if (kind.bits == 32)
+    expectRoundTripOf(kind, narrow<std::int32_t>(values), what);
+  else
+    expectRoundTripOf(kind, values, what);
+}
+
+// ---------------------------------------------------------------------------
+// Column shapes
+// ---------------------------------------------------------------------------
+
+struct Shape {
   const char* name;
-  // wide: the full 64-bit range, else values of 32 bits.
+  // wide: values of the full 64-bit range, else of 32 bits.
   std::function<Values(std::mt19937_64&, bool wide)> make;
 };
 
@@ -218,6 +176,25 @@ Values uniform(std::mt19937_64& rng, std::size_t n, std::int64_t low, std::int64
   for (std::size_t i = 0; i < n; ++i) {
     std::int64_t v = value(rng);
     column.push_back(static_cast<int>(rng() % 100) < nullPercent ? std::nullopt : std::optional(v));
+  }
+  return column;
+}
+
+Values repeated(const Values& pattern, std::size_t times) {
+  Values column;
+  for (std::size_t i = 0; i < times; ++i) column.insert(column.end(), pattern.begin(), pattern.end());
+  return column;
+}
+
+// Runs of random lengths in [1, maxLength], each of a value from `pick` or,
+// nullPercent of the time, null.
+Values randomRuns(std::mt19937_64& rng, std::size_t runs, std::uint32_t maxLength, int nullPercent,
+                  const std::function<std::int64_t()>& pick) {
+  Values column;
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::optional<std::int64_t> value =
+        static_cast<int>(rng() % 100) < nullPercent ? std::nullopt : std::optional(pick());
+    column.insert(column.end(), 1 + rng() % maxLength, value);
   }
   return column;
 }
@@ -240,13 +217,13 @@ Values skewedClasses(std::mt19937_64& rng) {
   return column;
 }
 
-const ShapeCase kShapes[] = {
+const Shape kShapes[] = {
     {"no rows", [](auto&, bool) { return Values{}; }},
-    {"one row", [](auto&, bool wide) { return Values{wide ? std::int64_t(1) << 50 : 42}; }},
-    {"one null row", [](auto&, bool) { return Values{std::nullopt}; }},
+    {"one value", [](auto&, bool wide) { return Values{wide ? std::int64_t(1) << 50 : 42}; }},
+    {"one null", [](auto&, bool) { return Values{std::nullopt}; }},
     {"all null", [](auto&, bool) { return Values(10, std::nullopt); }},
-    {"constant", [](auto&, bool) { return Values(1000, std::int64_t(-77)); }},
-    {"constant with nulls", [](auto&, bool) { return Values{5, std::nullopt, 5, 5, std::nullopt}; }},
+    {"all equal", [](auto&, bool) { return Values(1000, std::int64_t(-77)); }},
+    {"equal with nulls", [](auto&, bool) { return Values{5, std::nullopt, 5, 5, std::nullopt}; }},
     {"5 null 7", [](auto&, bool) { return Values{5, std::nullopt, 7}; }},
     {"small random", [](auto& rng, bool) { return uniform(rng, 1000, -50, 50, 0); }},
     {"full range random", [](auto& rng, bool wide) { return uniform(rng, 1000, minOf(wide), maxOf(wide), 0); }},
@@ -262,12 +239,8 @@ const ShapeCase kShapes[] = {
      [](auto&, bool wide) {
        return Values{minOf(wide), maxOf(wide), 0, -1, 1, minOf(wide) + 1, maxOf(wide) - 1, minOf(wide)};
      }},
-    {"delta overflow",
-     [](auto&, bool wide) {
-       Values column;
-       for (int i = 0; i < 100; ++i) column.push_back(i % 2 ? maxOf(wide) : minOf(wide));
-       return column;
-     }},
+    {"delta overflow", [](auto&, bool wide) { return repeated({minOf(wide), maxOf(wide)}, 50); }},
+    {"alternating extremes", [](auto&, bool wide) { return repeated({maxOf(wide), minOf(wide)}, 100); }},
     {"powers of two and neighbours",
      [](auto&, bool wide) {
        Values column;
@@ -287,25 +260,109 @@ const ShapeCase kShapes[] = {
      }},
     {"values equal to the null values",
      [](auto&, bool) { return Values{-1, 0, std::numeric_limits<std::int32_t>::max(), std::nullopt, 0, -1}; }},
+    {"runs of values equal to the null values",
+     [](auto&, bool) {
+       return Values{0, 0, -1, -1, std::nullopt, INT32_MAX, INT32_MAX, std::nullopt, 0, kDefaultNull};
+     }},
     {"skewed classes", [](auto& rng, bool) { return skewedClasses(rng); }},
+    {"alternating values", [](auto&, bool) { return repeated({3, 4}, 500); }},
+    {"alternating value and null", [](auto&, bool) { return repeated({5, std::nullopt}, 300); }},
+    {"nulls inside and around runs",
+     [](auto&, bool) {
+       Values column{std::nullopt, std::nullopt};
+       for (const Values& part : {Values(5, 7), Values{std::nullopt}, Values(3, 7), Values(4, std::nullopt),
+                                  Values{8}, Values(2, 7), Values{std::nullopt}})
+         column.insert(column.end(), part.begin(), part.end());
+       return column;
+     }},
+    {"random runs of few values",
+     [](auto& rng, bool) { return randomRuns(rng, 300, 40, 15, [&] { return std::int64_t(rng() % 7) - 3; }); }},
+    {"random runs of any value",
+     [](auto& rng, bool wide) {
+       std::uniform_int_distribution<std::int64_t> value(minOf(wide), maxOf(wide));
+       return randomRuns(rng, 500, 10, 10, [&] { return value(rng); });
+     }},
+    {"random single values", [](auto& rng, bool) { return randomRuns(rng, 800, 1, 0, [&] { return rng() % 1000; }); }},
+    {"run lengths at class boundaries",
+     [](auto&, bool) {
+       Values column;
+       for (std::uint32_t k = 1; k <= 16; ++k)
+         for (std::uint32_t length : {(1u << k) - 1, 1u << k, (1u << k) + 1})
+           column.insert(column.end(), length, std::int64_t(column.size() % 3));
+       return column;
+     }},
+    {"a run over the whole column", [](auto&, bool) { return Values(1 << 17, std::int64_t(9)); }},
+    {"a run all but one value long",
+     [](auto&, bool) {
+       Values column((1 << 17) - 1, std::nullopt);
+       column.push_back(9);
+       return column;
+     }},
 };
 
-TEST(RoundTrip, Numlen32Shapes) {
-  for (const auto& shape : kShapes) {
-    const std::uint64_t seed = 1923;
-    std::mt19937_64 rng(seed);
-    roundTripAllForms<zefdb_utils::VekNL32compressor>(narrow<std::int32_t>(shape.make(rng, false)),
-                                                      std::string("NUMLEN32 ") + shape.name + ", seed 1923");
+// ---------------------------------------------------------------------------
+// Tests
+// ---------------------------------------------------------------------------
+
+// One instance per kind.
+class KindRoundTrip : public testing::TestWithParam<IntegerKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindRoundTrip, testing::ValuesIn(kKinds),
+                         [](const testing::TestParamInfo<IntegerKind>& info) { return info.param.name; });
+
+TEST_P(KindRoundTrip, Shapes) {
+  const IntegerKind& kind = GetParam();
+  for (const Shape& shape : kShapes) {
+    for (bool wide : {false, true}) {
+      if (wide && kind.bits == 32) continue;
+      std::mt19937_64 rng(kTrial);
+      expectRoundTrip(kind, shape.make(rng, wide), std::string(shape.name) + (wide ? " (64-bit range)" : ""));
+    }
   }
 }
 
-TEST(RoundTrip, Numlen64Shapes) {
-  for (const auto& shape : kShapes) {
-    for (bool wide : {false, true}) {
-      std::mt19937_64 rng(1923);
-      roundTripAllForms<zefdb_utils::VekNL64compressor>(
-          narrow<std::int64_t>(shape.make(rng, wide)),
-          std::string("NUMLEN64 ") + shape.name + (wide ? " (64-bit range)" : "") + ", seed 1923");
+TEST_P(KindRoundTrip, RandomColumns) {
+  for (std::uint64_t trial = 1; trial <= 300; ++trial) {
+    std::mt19937_64 rng(trial);
+    const std::size_t n = 1 + rng() % 1500;
+    const int bits = 1 + static_cast<int>(rng() % 32);
+    const std::int64_t span = bits >= 32 ? INT32_MAX : (std::int64_t(1) << bits) - 1;
+    const std::int64_t centre = static_cast<std::int32_t>(rng());
+    Values values = uniform(rng, n, -span, span, static_cast<int>(rng() % 4) * 10);
+    for (auto& v : values)
+      if (v) *v = static_cast<std::int32_t>(*v + centre);
+    expectRoundTrip(GetParam(), values, "random, trial " + std::to_string(trial));
+    if (HasFailure()) FAIL() << "failing trial: " << trial;
+  }
+}
+
+TEST_P(KindRoundTrip, RandomRunColumns) {
+  for (std::uint64_t trial = 1; trial <= 200; ++trial) {
+    std::mt19937_64 rng(trial);
+    const std::uint32_t spread = 1 + static_cast<std::uint32_t>(rng() % 1000);
+    const std::int64_t centre = static_cast<std::int32_t>(rng());
+    Values values = randomRuns(rng, 1 + rng() % 300, 1 + rng() % 60, static_cast<int>(rng() % 4) * 10,
+                               [&] { return static_cast<std::int32_t>(centre + rng() % spread); });
+    expectRoundTrip(GetParam(), values, "random runs, trial " + std::to_string(trial));
+    if (HasFailure()) FAIL() << "failing trial: " << trial;
+  }
+}
+
+// The real integer columns in blocks of 1000 rows, as the pipeline cuts
+// them, as they come and sorted (whose blocks are runs).
+TEST_P(KindRoundTrip, RealColumnsInBlocks) {
+  for (const DataColumn& source : kDataColumns) {
+    std::vector<std::int64_t> values = readDataColumn(source);
+    ASSERT_FALSE(values.empty()) << source.property;
+    for (bool sorted : {false, true}) {
+      if (sorted) std::sort(values.begin(), values.end());
+      for (std::size_t start = 0; start < values.size(); start += 1000) {
+        const std::size_t end = std::min(values.size(), start + 1000);
+        const Values block(values.begin() + start, values.begin() + end);
+        const std::string what =
+            std::string(source.property) + (sorted ? " sorted" : "") + ", rows " + std::to_string(start);
+        expectRoundTrip(GetParam(), block, what);
+      }
     }
   }
 }
@@ -314,47 +371,63 @@ TEST(RoundTrip, Numlen64Shapes) {
 // 25-bit code, which the code entry cannot hold.
 TEST(RoundTrip, SkewedColumnUsesCodesOf24Bits) {
   std::mt19937_64 rng(7);
-  const Column<std::int32_t> column = narrow<std::int32_t>(skewedClasses(rng));
-  std::vector<std::int32_t> values = presentValues(column);
+  const Values values = skewedClasses(rng);
+  const std::vector<std::int32_t> plain = presentValues(narrow<std::int32_t>(values));
   zefdb_utils::VekNL32compressor coder;
-  coder.analyse(values.data(), values.size());
+  coder.analyse(plain.data(), static_cast<std::uint32_t>(plain.size()));
   ASSERT_FALSE(coder.useOffset);
   EXPECT_EQ(coder.chosenTree->getMaxCodeLength(), 24u);
-  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, true, 0, "skewed, 9.x");
-  expectRoundTrip<zefdb_utils::VekNL32compressor>(column, Form::plainArray, false, 0, "skewed, V2");
+  expectRoundTrip(kKinds[0], values, "skewed");
 }
 
-TEST(RoundTrip, RandomColumnsManySeeds) {
-  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-    std::mt19937_64 rng(seed);
-    const std::size_t n = 1 + rng() % 1500;
-    const int bits = 1 + static_cast<int>(rng() % 32);
-    const std::int64_t span = bits >= 32 ? INT32_MAX : (std::int64_t(1) << bits) - 1;
-    const std::int64_t centre = static_cast<std::int32_t>(rng());
-    Values values = uniform(rng, n, -span, span, static_cast<int>(rng() % 4) * 10);
-    for (auto& v : values)
-      if (v) *v = static_cast<std::int32_t>(*v + centre);
-    const std::string what = "random, seed " + std::to_string(seed);
-    roundTripAllForms<zefdb_utils::VekNL32compressor>(narrow<std::int32_t>(values), "NUMLEN32 " + what);
-    roundTripAllForms<zefdb_utils::VekNL64compressor>(narrow<std::int64_t>(values), "NUMLEN64 " + what);
-    if (HasFailure()) FAIL() << "failing seed: " << seed;
+// The runs of the longest column a count can hold, 2^32 - 1 values, whose
+// lengths - 1 lie above the 32-bit sign: handed to the coder run by run, as
+// no column of that size fits a test.
+class GivenRuns final : public zefdb_utils::RunSource<std::int32_t> {
+ public:
+  explicit GivenRuns(std::vector<zefdb_utils::Run<std::int32_t>> runs) : runs_(std::move(runs)) {}
+  bool nextRun(zefdb_utils::Run<std::int32_t>& run) override {
+    if (next_ == runs_.size()) return false;
+    run = runs_[next_++];
+    return true;
   }
-}
 
-// The real integer columns, cut into blocks of 1000 rows as the pipeline does.
-TEST(RoundTrip, RealColumnsInBlocks) {
-  for (const DataColumn& source : kDataColumns) {
-    const std::vector<std::int64_t> values = readDataColumn(source);
-    ASSERT_FALSE(values.empty()) << source.property;
-    for (std::size_t start = 0; start < values.size(); start += 1000) {
-      const std::size_t end = std::min(values.size(), start + 1000);
-      Values block(values.begin() + start, values.begin() + end);
-      const std::string what = std::string(source.property) + " rows " + std::to_string(start);
-      for (bool is9x : {true, false}) {
-        expectRoundTrip<zefdb_utils::VekNL32compressor>(narrow<std::int32_t>(block), Form::variants, is9x,
-                                                        std::numeric_limits<std::int64_t>::max(), "NUMLEN32 " + what);
-        expectRoundTrip<zefdb_utils::VekNL64compressor>(narrow<std::int64_t>(block), Form::variants, is9x,
-                                                        std::numeric_limits<std::int64_t>::max(), "NUMLEN64 " + what);
+ private:
+  std::vector<zefdb_utils::Run<std::int32_t>> runs_;
+  std::size_t next_ = 0;
+};
+
+class RunsCoder : public zefdb_utils::VekRleNL32compressor {
+ public:
+  using VekRleNL32compressor::compressRuns;
+};
+
+TEST(RoundTrip, LongestRuns) {
+  constexpr std::uint32_t kMost = std::numeric_limits<std::uint32_t>::max();
+  using Given = std::vector<zefdb_utils::Run<std::int32_t>>;
+  const Given cases[] = {
+      {{true, 0, kMost}},
+      {{false, 0, kMost}},
+      {{true, 5, 0x80000000u}, {true, 6, kMost - 0x80000000u}},
+      {{false, 0, 1}, {true, -2, kMost - 2}, {false, 0, 1}},
+  };
+  for (const Given& given : cases) {
+    std::vector<zefdb::RleRun> expected;
+    for (const auto& run : given)
+      expected.push_back({run.present ? std::optional<std::int64_t>(run.value) : std::nullopt, run.length});
+    for (Layout layout : kLayouts) {
+      RunsCoder coder;
+      GivenRuns runs(given);
+      StreamPtr stream = newStream(layout);
+      coder.compressRuns(runs, kMost, layout, stream.get());
+      const Bytes written = finishedBytes(*stream);
+      const std::string what = std::to_string(given.size()) + " runs, " + layoutName(layout);
+      try {
+        zefdb::BitReader in(written, "RLENUMLEN column");
+        const zefdb::NumlenStreamOptions options{zefdb::NumlenWidth::bits32, readerLayout(layout)};
+        EXPECT_EQ(zefdb::readRleRuns(in, kMost, options), expected) << what;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": " << e.what() << "\nstream: " << toHex(written);
       }
     }
   }

@@ -4,11 +4,12 @@
 
 #include <functional>
 
-#include "Compressor/tests/test_support.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "core/variant.h"
+#include "testsupport/streams.h"
 
-using namespace compressor_test;
+using namespace testsupport;
 using zefdb_utils::VekBufStream;
 
 namespace {

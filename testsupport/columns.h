@@ -1,58 +1,16 @@
-// What the compressor tests share: hex vectors, the bytes of a finished
-// stream, and column accessors of every form over one column description.
+// Integer columns in tests and benchmarks: a column description with its
+// nulls, and column accessors of every input form over it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "Compressor/zeftypes.h"
 #include "core/variant.h"
 
-namespace compressor_test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes hex(const char* text) {
-  Bytes bytes;
-  std::istringstream in(text);
-  std::string pair;
-  while (in >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-  return bytes;
-}
-
-inline std::string toHex(const Bytes& bytes) {
-  std::string text;
-  char part[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(part, sizeof part, "%s%02X", text.empty() ? "" : " ", b);
-    text += part;
-  }
-  return text;
-}
-
-inline Bytes finishedBytes(zefdb_utils::VekBufStream& stream) {
-  return Bytes(stream.getData(), stream.getData() + stream.getFinalLength());
-}
-
-struct StreamDeleter {
-  void operator()(zefdb_utils::VekBufStream* stream) const { stream->release(); }
-};
-using StreamPtr = std::unique_ptr<zefdb_utils::VekBufStream, StreamDeleter>;
-inline StreamPtr newStream(bool withHeader) { return StreamPtr(zefdb_utils::createBufStream(withHeader)); }
-
-// One compress call, as the pipeline makes it.
-template <typename Coder>
-Bytes compressed(Coder& coder, zefdb_utils::IVekDataAccessor* column, bool is9x) {
-  StreamPtr stream = newStream(is9x);
-  stream->rewind();
-  coder.compress(column, is9x, stream.get());
-  return finishedBytes(*stream);
-}
+namespace testsupport {
 
 template <typename Int>
 using Column = std::vector<std::optional<Int>>;
@@ -66,11 +24,24 @@ Column<Int> narrow(const Values& values) {
   return column;
 }
 
-// The input forms of an integer column.
-enum class Form { variants, flaggedArray, plainArray };
-inline const char* formName(Form form) {
-  return form == Form::variants ? "variants" : form == Form::flaggedArray ? "flagged array" : "plain array";
+template <typename Int>
+bool hasNulls(const Column<Int>& column) {
+  for (const auto& v : column)
+    if (!v) return true;
+  return false;
 }
+
+// The values with 0 for a null, as a plain or flagged array holds them.
+template <typename Int>
+std::vector<Int> presentValues(const Column<Int>& column) {
+  std::vector<Int> values;
+  for (const auto& value : column) values.push_back(value.value_or(0));
+  return values;
+}
+
+// The input forms of an integer column.
+enum class InputForm { variants, flaggedArray, plainArray };
+const char* inputFormName(InputForm form);
 
 // Values as the pipeline hands them: one variant per row, empty for a null.
 class VariantColumn final : public zefdb_utils::IVekDataAccessor {
@@ -88,10 +59,7 @@ class VariantColumn final : public zefdb_utils::IVekDataAccessor {
   std::uint32_t getCount() override { return static_cast<std::uint32_t>(cells_.size()); }
   void reset() override { position_ = 0; }
   bool next() override { return ++position_ < cells_.size(); }
-  bool getValue(decore::gis_variant_t* out) override {
-    *out = cells_[position_];
-    return cells_[position_].IsNull() != nullptr;
-  }
+  bool getValue(decore::gis_variant_t* out) override;
 
  private:
   std::vector<decore::gis_variant_t> cells_;
@@ -125,11 +93,4 @@ class FlaggedArrayAccessor final : public zefdb_utils::CTypeAccessor<Int> {
   std::vector<std::uint8_t> raw_;
 };
 
-template <typename Int>
-std::vector<Int> presentValues(const Column<Int>& column) {
-  std::vector<Int> values;
-  for (const auto& value : column) values.push_back(value.value_or(0));
-  return values;
-}
-
-}  // namespace compressor_test
+}  // namespace testsupport

@@ -1,30 +1,13 @@
-// The real integer columns of the shared data sets, one GeoJSON feature a
-// line, for the round-trip tests and the benchmark alike. Reading needs
-// simdjson and the GPZEF_DATA_DIR macro.
-#pragma once
+#include "testsupport/data_columns.h"
 
 #include <simdjson.h>
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-namespace compressor_test {
+namespace testsupport {
 
-struct DataColumn {
-  const char* file;
-  const char* property;
-};
-
-inline constexpr DataColumn kDataColumns[] = {
-    {"flights.geojsonl", "delay"},     {"flights.geojsonl", "distance"}, {"cities.geojsonl", "cityId"},
-    {"cities.geojsonl", "population"}, {"borders.geojsonl", "arc"},
-};
-
-// The property of every feature in file order; a value that is not an
-// integer is refused.
-inline std::vector<std::int64_t> readDataColumn(const DataColumn& column) {
+std::vector<std::int64_t> readDataColumn(const DataColumn& column) {
   const std::string path = std::string(GPZEF_DATA_DIR) + "/" + column.file;
   simdjson::padded_string json;
   if (simdjson::padded_string::load(path).get(json)) throw std::runtime_error("cannot read " + path);
@@ -42,4 +25,4 @@ inline std::vector<std::int64_t> readDataColumn(const DataColumn& column) {
   return values;
 }
 
-}  // namespace compressor_test
+}  // namespace testsupport

@@ -1,0 +1,17 @@
+// The families of the column benchmark, one file each. A family runs over
+// one data column at a time and prints its JSON lines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "testsupport/data_columns.h"
+
+namespace bench {
+
+using FamilyBench = void (*)(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
+
+void benchNumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
+void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
+
+}  // namespace bench
