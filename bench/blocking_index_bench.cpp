@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ double writeIndex(const decore::path_t& path, const std::vector<std::uint32_t>& 
   return secondsSince(start);
 }
 
-double walkIndex(const decore::path_t& path, const std::vector<std::uint32_t>& blockOf) {
+double walkIndex(const decore::path_t& path, const std::vector<std::uint32_t>& blockOf,
+                 const std::map<std::u16string, std::uint32_t>& blockNamed) {
   const auto start = Clock::now();
   gpzef::GpZefBlockingIndex index;
   index.open(path);
@@ -77,11 +79,13 @@ double walkIndex(const decore::path_t& path, const std::vector<std::uint32_t>& b
   std::uint32_t blocks = 0;
   for (auto& block = index.firstBlock(); !block.atEnd(); block.nextBlock(), ++blocks) {
     const decore::str_t name = block.blockName();
+    const auto named = blockNamed.find(name.c_str());
+    if (named == blockNamed.end()) fail("unknown block", blocks, 0);
     std::uint32_t previous = 0;
     bool first = true;
     for (auto& record = index.firstRecordOfBlock(name); !record.atEnd(); record.nextRecord(), ++seen) {
       const std::uint32_t id = record.currentRecordId();
-      if (id >= kRecords || blockName(blockOf[id]) != name) fail("record in the wrong block", id, blocks);
+      if (id >= kRecords || blockOf[id] != named->second) fail("record in the wrong block", id, blocks);
       if (!first && id <= previous) fail("records out of order", previous, id);
       previous = id;
       first = false;
@@ -125,12 +129,16 @@ int main() {
   const decore::path_t path((folder / "bench.blk").string().c_str());
   const std::vector<std::uint32_t> blockOf = assignBlocks();
   std::vector<decore::str_t> names;
-  for (std::uint32_t block = 0; block < kBlocks; ++block) names.push_back(blockName(block));
+  std::map<std::u16string, std::uint32_t> blockNamed;
+  for (std::uint32_t block = 0; block < kBlocks; ++block) {
+    names.push_back(blockName(block));
+    blockNamed[names.back().c_str()] = block;
+  }
 
   double write = 1e9, walk = 1e9, count = 1e9, moves = 1e9;
   for (int pass = 0; pass < kPasses; ++pass) {
     write = std::min(write, writeIndex(path, blockOf, names));
-    walk = std::min(walk, walkIndex(path, blockOf));
+    walk = std::min(walk, walkIndex(path, blockOf, blockNamed));
     count = std::min(count, countIndex(path));
   }
   const auto fileBytes = std::filesystem::file_size(folder / "bench.blk");

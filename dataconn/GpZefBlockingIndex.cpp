@@ -159,7 +159,8 @@ void GpZefBlockingIndex::open(const decore::path_t& path) {
 void GpZefBlockingIndex::close() {
   blockIterator_ = BlockIterator();
   recordIterator_ = RecordIterator();
-  // Both trees leave the group; the second to leave commits it.
+  // Commit points: of a created index, the second tree to leave the group
+  // commits it.
   const bool blocksCommitted = !blocks_ || blocks_->setLogging(false, false);
   const bool recordsCommitted = !records_ || records_->setLogging(false, false);
   blocks_.reset();

@@ -11,9 +11,9 @@
 // handed out from 1 by the index. The path has no length limit.
 //
 // A created index gathers its changes into one transaction, which commits
-// when it is closed; an opened one commits each change on its own. A killed
-// process leaves the file as it was before the transaction or change that
-// was being written.
+// when it is closed; an opened one commits them in batches as they come and
+// when it is closed. A killed process leaves the file as its last commit
+// left it, never broken.
 //
 // Failures throw: std::runtime_error for the file ("Can't create Blocking
 // file.", "Can't open Blocking file. ..."), decore::Exception for a record

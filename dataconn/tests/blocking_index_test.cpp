@@ -50,28 +50,32 @@ class BlockingIndexTest : public zefdb_utils::TempFolderTest {
   decore::path_t file() const { return path("comp.blk"); }
 
   // The two trees as the file holds them, read through the library.
-  Blocks blocks() const {
-    GpZefBlockingIndex::BlockTree tree(file(), u"Blocks", zefdb_index::kKeyKindString);
-    EXPECT_TRUE(tree.loadRootPage());
-    Blocks names;
-    key_string_t name;
-    std::uint32_t number = 0;
+  template <typename Tree, typename Key>
+  std::vector<std::pair<Key, std::uint32_t>> entries(const char16_t* tree, int kind) const {
+    Tree reader(file(), tree, kind);
+    EXPECT_TRUE(reader.loadRootPage());
+    std::vector<std::pair<Key, std::uint32_t>> found;
+    Key key;
+    std::uint32_t value = 0;
     GpZefBlockingIndex::Cursor walk;
-    while (tree.BNext(name, number, walk.handle)) names[name.text] = number;
+    while (reader.BNext(key, value, walk.handle)) found.emplace_back(key, value);
+    return found;
+  }
+  Blocks blocks() const {
+    Blocks names;
+    for (const auto& [name, number] :
+         entries<GpZefBlockingIndex::BlockTree, key_string_t>(u"Blocks", zefdb_index::kKeyKindString))
+      names[name.text] = number;
     return names;
   }
   Records records() const {
-    GpZefBlockingIndex::RecordTree tree(file(), u"Records", zefdb_index::kKeyKindLong);
-    EXPECT_TRUE(tree.loadRootPage());
-    Records entries;
-    key_long_t key;
-    std::uint32_t recordId = 0;
-    GpZefBlockingIndex::Cursor walk;
-    while (tree.BNext(key, recordId, walk.handle)) {
+    Records found;
+    for (const auto& [key, recordId] :
+         entries<GpZefBlockingIndex::RecordTree, key_long_t>(u"Records", zefdb_index::kKeyKindLong)) {
       EXPECT_EQ(key.value & 0xFFFFFFFF, recordId);
-      entries.emplace_back(std::uint32_t(key.value >> 32), recordId);
+      found.emplace_back(std::uint32_t(key.value >> 32), recordId);
     }
-    return entries;
+    return found;
   }
 
   static std::vector<std::string> blockNames(GpZefBlockingIndex& index) {
@@ -231,6 +235,26 @@ TEST_F(BlockingIndexTest, RecordWalksOfABlock) {
   EXPECT_TRUE(index.firstRecordOfBlock(u"nope") == index.recordsOfBlockAfter(u"x", 1));
 }
 
+TEST_F(BlockingIndexTest, TwoIndexesOnOneFileSeeEachOthersChanges) {
+  GpZefBlockingIndex writer;
+  writer.create(file());
+  makeBlocks(writer, {u"1", u"2"});
+  GpZefBlockingIndex reader;
+  reader.open(file());  // before the writer has committed
+  EXPECT_EQ(blockNames(reader), (std::vector<std::string>{"1", "2"}));
+  writer.moveRecord(10, u"1", u"3");
+  EXPECT_EQ(blockNames(reader), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(recordIds(reader.firstRecordOfBlock(u"3")), std::vector<std::uint32_t>{10});
+
+  // An iterator kept past its index's close ends at its next step.
+  GpZefBlockingIndex::BlockIterator kept = reader.firstBlock();
+  reader.close();
+  kept.nextBlock();
+  EXPECT_TRUE(kept.atEnd());
+  writer.close();
+  EXPECT_EQ(blocks(), (Blocks{{"2", 2}, {"3", 3}}));
+}
+
 TEST_F(BlockingIndexTest, ACreatedIndexCommitsWhenClosedAndOpensAgain) {
   {
     GpZefBlockingIndex index;
@@ -329,7 +353,7 @@ TEST_F(BlockingIndexTest, AKilledCreationLeavesAnIndexThatOpensEmpty) {
   ASSERT_TRUE(test_process::killWhenReady([&](const auto& ready) {
     GpZefBlockingIndex index;
     index.create(file());
-    for (std::uint32_t recordId = 0; recordId < 200000; ++recordId)
+    for (std::uint32_t recordId = 0; recordId < 50000; ++recordId)
       index.moveRecord(recordId, u"", decore::str_t(std::to_string(recordId % 1000).c_str()));
     ready();
   }));

@@ -86,9 +86,15 @@ BTreeEntry<Key>::BTreeEntry(const decore::str_t& path, const decore::str_t& tree
 template <typename Key>
 BTreeEntry<Key>::~BTreeEntry() {
   endGroup();
-  sqlite3_finalize(find_);
-  sqlite3_finalize(insert_);
-  sqlite3_finalize(delete_);
+  finalizeStatements();
+}
+
+template <typename Key>
+void BTreeEntry<Key>::finalizeStatements() {
+  for (sqlite3_stmt** statement : {&find_, &insert_, &delete_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
 }
 
 template <typename Key>
@@ -103,7 +109,10 @@ bool BTreeEntry<Key>::loadRootPage() {
   find_ = file->prepare("SELECT value FROM " + table + " WHERE key = ?1");
   insert_ = file->prepare("INSERT INTO " + table + " (key, value) VALUES (?1, ?2)");
   delete_ = file->prepare("DELETE FROM " + table + " WHERE key = ?1 AND value = ?2");
-  if (!find_ || !insert_ || !delete_) return false;
+  if (!find_ || !insert_ || !delete_) {
+    finalizeStatements();
+    return false;
+  }
   startSql_ = "SELECT key, value FROM " + table + " WHERE key >= ?1 ORDER BY key";
   resumeSql_ = "SELECT key, value FROM " + table + " WHERE key > ?1 ORDER BY key";
   file_ = std::move(file);
@@ -141,35 +150,32 @@ bool BTreeEntry<Key>::BFind(const Key& key, std::uint32_t& value) {
 
 template <typename Key>
 int BTreeEntry<Key>::BInsert(const Key& key, std::uint32_t value) {
-  if (!file_) return kFailed;
-  file_->beginChange();
-  int rc;
-  {
-    StatementUse use(insert_);
-    KeyColumn<Key>::bind(insert_, 1, key);
-    sqlite3_bind_int64(insert_, 2, value);
-    rc = sqlite3_step(insert_);
-  }
-  file_->endChange(rc == SQLITE_DONE);
-  if (rc == SQLITE_DONE) return kDone;
-  return rc == SQLITE_CONSTRAINT ? kKeyTaken : kFailed;
+  return applyChange(insert_, key, value);
 }
 
 template <typename Key>
 int BTreeEntry<Key>::BDelete(const Key& key, std::uint32_t value) {
+  return applyChange(delete_, key, value);
+}
+
+// Runs an insert or a delete of one entry as one change of the file.
+template <typename Key>
+int BTreeEntry<Key>::applyChange(sqlite3_stmt* statement, const Key& key, std::uint32_t value) {
   if (!file_) return kFailed;
   file_->beginChange();
   int rc;
   {
-    StatementUse use(delete_);
-    KeyColumn<Key>::bind(delete_, 1, key);
-    sqlite3_bind_int64(delete_, 2, value);
-    rc = sqlite3_step(delete_);
+    StatementUse use(statement);
+    KeyColumn<Key>::bind(statement, 1, key);
+    sqlite3_bind_int64(statement, 2, value);
+    rc = sqlite3_step(statement);
   }
-  const bool deleted = rc == SQLITE_DONE && sqlite3_changes(file_->db()) == 1;
-  file_->endChange(deleted);
-  if (rc != SQLITE_DONE) return kFailed;
-  return deleted ? kDone : kKeyMissing;
+  const bool changed = rc == SQLITE_DONE && sqlite3_changes(file_->db()) == 1;
+  file_->endChange(changed);
+  if (changed) return kDone;
+  // A taken key fails the insert's constraint; a missing entry deletes no row.
+  if (rc == SQLITE_CONSTRAINT) return kKeyTaken;
+  return rc == SQLITE_DONE ? kKeyMissing : kFailed;
 }
 
 template <typename Key>

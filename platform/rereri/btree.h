@@ -99,6 +99,8 @@ class BTreeEntry {
 
  private:
   bool endGroup();
+  void finalizeStatements();
+  int applyChange(sqlite3_stmt* statement, const Key& key, std::uint32_t value);
 
   decore::str_t path_;
   std::string treeName_;

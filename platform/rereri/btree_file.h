@@ -14,9 +14,9 @@
 //                      data BLOB
 //
 // A 64-bit key is the row id, in SQLite's signed order; a string key is its
-// narrow text as a blob, ordered by its bytes (a prefix first). Names are UTF-8. The header's
-// application id 0x475A4254 ("GZBT") and user version 1 mark the file as
-// ours: any other file is refused and left as it is.
+// narrow text as a blob, ordered by its bytes (a prefix first). Names are
+// UTF-8. The header's application id 0x475A4254 ("GZBT") and user version 1
+// mark the file as ours: any other file is refused and left as it is.
 //
 // Example: the tree "Records" (kind 3) created first is row (1, "Records", 3)
 // of btree_trees, and its entry 0x0000000100000007 -> 7 is the row

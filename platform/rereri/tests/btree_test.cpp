@@ -148,6 +148,7 @@ TEST_F(BTreeTest, AWalkGoesOnAfterItsKeyWhenTheTreeChangesUnderIt) {
       ASSERT_EQ(tree.BDelete(key_long_t(30), 30), kDone);  // the next one
       ASSERT_EQ(tree.BInsert(key_long_t(35), 35), kDone);
       ASSERT_EQ(tree.BInsert(key_long_t(5), 5), kDone);  // behind the walk
+      ASSERT_TRUE(tree.setLogging(false, false));        // a commit while the walk is paused
     }
   }
   LongTree::BNextFreeIter(handle);
