@@ -14,7 +14,7 @@
 // what went in, zstd's too.
 #include <string>
 
-#include "bench/families.h"
+#include "bench/columns/families.h"
 
 namespace {
 

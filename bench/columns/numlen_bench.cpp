@@ -11,8 +11,8 @@
 //   zstd_decode_mbps           zstd's decompression of its blocks
 #include <cstring>
 
-#include "bench/families.h"
-#include "bench/integer_kinds.h"
+#include "bench/columns/families.h"
+#include "bench/columns/integer_kinds.h"
 #include "platform/rereri/numlen_reader.h"
 #include "testsupport/streams.h"
 

@@ -13,7 +13,7 @@
 #include <span>
 
 #include "Compressor/zeftypes.h"
-#include "bench/bench_support.h"
+#include "bench/columns/bench_support.h"
 #include "platform/win/guid.h"
 
 namespace bench {

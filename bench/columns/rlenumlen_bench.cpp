@@ -3,8 +3,8 @@
 // reader decodes each block whole).
 #include <algorithm>
 
-#include "bench/families.h"
-#include "bench/integer_kinds.h"
+#include "bench/columns/families.h"
+#include "bench/columns/integer_kinds.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "testsupport/streams.h"
 

@@ -1,4 +1,4 @@
-#include "bench/integer_kinds.h"
+#include "bench/columns/integer_kinds.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "bench/bench_support.h"
+#include "bench/columns/bench_support.h"
 
 #include <algorithm>
 #include <chrono>
