@@ -4,6 +4,11 @@
 // generic interface to a kind-specific one; an object of another kind gives
 // null. A RefPtr of one interface built or assigned from a RefPtr of another
 // goes through that cast, so it is empty when the kinds do not match.
+//
+// A raw pointer comes in two ways: adopted (adoptRef), when its reference
+// passes to the RefPtr, as a new object's first one does; or shared, when
+// the RefPtr takes a reference of its own. Assignment adds the new
+// object's reference before it drops the old one's.
 #pragma once
 
 namespace gpzef {
@@ -28,6 +33,8 @@ class RefPtr {
   explicit RefPtr(T* object) : object_(object) { addRef(); }
   RefPtr(T* object, AdoptRef) : object_(object) {}
   RefPtr(const RefPtr& other) : object_(other.object_) { addRef(); }
+  // Takes over the other's reference and leaves it empty.
+  RefPtr(RefPtr&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
   template <typename U>
   explicit RefPtr(const RefPtr<U>& other) : object_(dynamicCast<T>(other.get())) {
     addRef();
@@ -35,6 +42,15 @@ class RefPtr {
   ~RefPtr() { release(); }
 
   RefPtr& operator=(const RefPtr& other) { return hold(other.object_); }
+  RefPtr& operator=(RefPtr&& other) noexcept {
+    if (this != &other) {
+      T* old = object_;
+      object_ = other.object_;
+      other.object_ = nullptr;
+      if (old) old->release();
+    }
+    return *this;
+  }
   RefPtr& operator=(T* object) { return hold(object); }
   template <typename U>
   RefPtr& operator=(const RefPtr<U>& other) {
@@ -46,6 +62,17 @@ class RefPtr {
   T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
+  // Act on the held object's count and leave the pointer as it is: a
+  // reference added with addRef leaves with the raw pointer (handed to a
+  // caller that releases it), and release balances such an addRef, never
+  // the RefPtr's own reference, which its destructor drops.
+  void addRef() const {
+    if (object_) object_->addRef();
+  }
+  void release() const {
+    if (object_) object_->release();
+  }
+
  private:
   // The new object gains its reference before the old one loses its own:
   // the old object may hold the last reference to the new one.
@@ -56,12 +83,6 @@ class RefPtr {
     addRef();
     if (old) old->release();
     return *this;
-  }
-  void addRef() const {
-    if (object_) object_->addRef();
-  }
-  void release() const {
-    if (object_) object_->release();
   }
 
   T* object_ = nullptr;

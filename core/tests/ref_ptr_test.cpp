@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using gpzef::adoptRef;
 using gpzef::RefPtr;
 
@@ -82,6 +84,45 @@ TEST(RefPtr, CastsGiveAnEmptyPointerForAnotherKind) {
   RefPtr<IQuery> back(table);
   EXPECT_EQ(back.get(), query.get());
   EXPECT_EQ(life.references, 3);
+}
+
+TEST(RefPtr, MovesPassTheReferenceOnAndLeaveTheSourceEmpty) {
+  Life first, second;
+  RefPtr<IQuery> a(new Counted<IQuery>(first), adoptRef);
+  RefPtr<IQuery> moved(std::move(a));
+  EXPECT_FALSE(a);
+  EXPECT_EQ(first.references, 1);
+
+  RefPtr<IQuery> other(new Counted<IQuery>(second), adoptRef);
+  other = std::move(moved);
+  EXPECT_TRUE(second.destroyed) << "the object it held before";
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(first.references, 1);
+
+  RefPtr<IQuery> same(other);
+  same = std::move(other);
+  EXPECT_EQ(first.references, 1) << "two holders of one object became one";
+  RefPtr<IQuery>& alias = same;
+  same = std::move(alias);
+  EXPECT_EQ(first.references, 1);
+  EXPECT_TRUE(same);
+  same = RefPtr<IQuery>();
+  EXPECT_TRUE(first.destroyed);
+}
+
+TEST(RefPtr, AddRefAndReleaseActOnTheObjectAndKeepThePointer) {
+  Life life;
+  RefPtr<IQuery> owner(new Counted<IQuery>(life), adoptRef);
+  owner.addRef();
+  EXPECT_EQ(life.references, 2);
+  IQuery* handedOut = owner.get();
+  owner.release();
+  EXPECT_EQ(life.references, 1);
+  EXPECT_EQ(owner.get(), handedOut);
+  RefPtr<IQuery> empty;
+  empty.addRef();
+  empty.release();
+  EXPECT_FALSE(empty);
 }
 
 // The old object holds the only reference to the new one.

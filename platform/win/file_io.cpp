@@ -20,8 +20,12 @@ std::atomic<unsigned> renamesBeforeFailure{0};
 constexpr std::int64_t kNoLimit = -1;
 std::atomic<std::int64_t> nextWriteLimit{kNoLimit};
 
+// A file handle is its descriptor with a bit that no address has; the
+// handles of waitable objects are their addresses (handles.h).
+constexpr std::uintptr_t kFileTag = std::uintptr_t{1} << 62;
+
 int fileDescriptor(HANDLE handle) {
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle) & ~kFileTag);
 }
 
 // Takes the armed error, if any.
@@ -48,6 +52,10 @@ std::string nativePath(LPCWSTR path) {
     if (c == '\\') c = '/';
   }
   return result;
+}
+
+bool isFileHandle(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE && (reinterpret_cast<std::uintptr_t>(handle) & kFileTag) != 0;
 }
 
 void failNextWrite(DWORD error) { pendingWriteError = error; }
@@ -79,11 +87,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(fd) | kFileTag);
 }
 
-BOOL CloseHandle(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE) return win::failWith(ERROR_INVALID_HANDLE);
+BOOL win::closeFile(HANDLE handle) {
   return ::close(fileDescriptor(handle)) == 0 ? TRUE : win::failWithErrno();
 }
 

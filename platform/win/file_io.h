@@ -7,13 +7,10 @@
 // GetLastError; a full disk reports ERROR_HANDLE_DISK_FULL.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "platform/win/handles.h"
 #include "platform/win/types.h"
-
-using HANDLE = void*;
-#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
 struct LARGE_INTEGER {
   LONGLONG QuadPart;
@@ -34,7 +31,6 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_HANDLE_DISK_FULL = 39;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
@@ -42,7 +38,6 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 // security and templateFile must be null.
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
-BOOL CloseHandle(HANDLE handle);
 // overlapped must be null.
 BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void* overlapped);
 BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlapped);
@@ -54,6 +49,10 @@ BOOL CreateDirectoryW(LPCWSTR path, void* security);
 DWORD GetFileAttributesW(LPCWSTR path);
 
 namespace win {
+bool isFileHandle(HANDLE handle);
+// CloseHandle of a file handle.
+BOOL closeFile(HANDLE handle);
+
 // The POSIX path of a UTF-16 path.
 std::string nativePath(LPCWSTR path);
 
