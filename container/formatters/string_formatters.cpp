@@ -366,6 +366,12 @@ bool CStringFormatter::convertColumnImpl(VekColumn* source, VekColumn* destinati
   destination->valueSize = sizeof(VekTextEntry);
   if (VekFormatter::convertColumnImpl(source, destination)) return true;
   const std::size_t count = source->count;
+  const std::uint64_t entryBytes = std::uint64_t{count} * sizeof(VekTextEntry);
+  // Padded texts fill the maximum size; all must fit in a column's data.
+  if (entryBytes > kMaxColumnBytes) return false;
+  if (justification() != kNone && (std::uint64_t{maxSize_} + 1) * 2 * count > kMaxColumnBytes - entryBytes) {
+    return false;
+  }
   const WCHAR pad = padChar();
   std::u16string texts;  // every text with its terminator
   std::vector<std::int32_t> lengths(count, 0);
@@ -387,7 +393,7 @@ bool CStringFormatter::convertColumnImpl(VekColumn* source, VekColumn* destinati
     texts += u'\0';
     lengths[row] = static_cast<std::int32_t>(2 * (text.size() + 1));
   }
-  const std::size_t entryBytes = count * sizeof(VekTextEntry);
+  if (2 * std::uint64_t{texts.size()} > kMaxColumnBytes - entryBytes) return false;
   decore::blob_t data(static_cast<std::uint32_t>(entryBytes + 2 * texts.size()));
   BYTE* out = data.data();
   BYTE* textOut = out + entryBytes;

@@ -52,6 +52,9 @@ enum VekFieldType : std::uint32_t {
   kVekGlobalId = 17,
 };
 
+// The most bytes a column's data holds.
+constexpr std::uint64_t kMaxColumnBytes = 0xFFFFFFFF;
+
 // Column flags.
 constexpr std::uint32_t kVekColumnNullBytes = 0x1;
 constexpr std::uint32_t kVekColumnNoValues = 0x2;
