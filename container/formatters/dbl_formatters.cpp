@@ -42,11 +42,8 @@ std::int32_t CGenDblFormatter::compareParams(const IVekFormatter9x0* other) {
 }
 
 std::int32_t CGenDblFormatter::mergeParams(const IVekFormatter9x0* other) {
-  if (compareParams(other) != 0) return -1;
-  const auto& that = static_cast<const CGenDblFormatter&>(*other);
-  maxSize_ = std::max(maxSize_, that.maxSize_);
-  precision_ = std::max(precision_, that.precision_);
-  if (!isNewFormat()) flags_ |= that.flags_ & kFlagNullable;
+  if (mergeSizeAndNullable(other) != 0) return -1;
+  precision_ = std::max(precision_, static_cast<const CGenDblFormatter&>(*other).precision_);
   return 0;
 }
 

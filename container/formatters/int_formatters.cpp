@@ -1,8 +1,5 @@
 #include "container/formatters/int_formatters.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/win/text_to_number.h"
 
 namespace zefdb_utils {
@@ -33,7 +30,7 @@ std::int32_t CGenIntFormatter::getFieldInfo(VekFieldInfo* info) const {
     return 0;
   }
   info->secondSize = static_cast<std::int32_t>(maxSize_);
-  info->valueSize = type_ == kVekInt16 ? 2 : type_ == kVekInt64 ? 8 : 4;
+  info->valueSize = static_cast<std::int32_t>(destinationValueSize());
   if (type_ == kVekInt64) {
     info->nullValue = nullValue_;
   } else {
@@ -66,22 +63,12 @@ std::int32_t CGenIntFormatter::compareParams(const IVekFormatter9x0* other) {
   return 0;
 }
 
-std::int32_t CGenIntFormatter::mergeParams(const IVekFormatter9x0* other) {
-  if (compareParams(other) != 0) return -1;
-  const auto& that = static_cast<const CGenIntFormatter&>(*other);
-  maxSize_ = std::max(maxSize_, that.maxSize_);
-  if (!isNewFormat()) flags_ |= that.flags_ & kFlagNullable;
-  return 0;
-}
-
 std::uint32_t CGenIntFormatter::nullValueBytes() const {
   if (isNewFormat() || !isNullable()) return 0;
   return type_ == kVekInt64 ? 8 : 4;
 }
 
-std::uint32_t CGenIntFormatter::getParamsSize() const {
-  return headSize() + nullValueBytes() + vluint7Size(maxSize_);
-}
+std::uint32_t CGenIntFormatter::getParamsSize() const { return headSize() + nullValueBytes() + vluint7Size(maxSize_); }
 
 void CGenIntFormatter::writeParams(BYTE* out) {
   out = writeHead(out);

@@ -33,7 +33,7 @@ class CGenIntFormatter : public VekFormatter {
   void setIntNullValue(std::int64_t value) override;
   std::int32_t getFieldInfo(VekFieldInfo* info) const override;
   std::int32_t compareParams(const IVekFormatter9x0* other) override;
-  std::int32_t mergeParams(const IVekFormatter9x0* other) override;
+  std::int32_t mergeParams(const IVekFormatter9x0* other) override { return mergeSizeAndNullable(other); }
   std::uint32_t getValue(const VekColumn* row, decore::gis_variant_t& value) override;
   std::uint32_t getParamsSize() const override;
   void writeParams(BYTE* out) override;
@@ -45,8 +45,8 @@ class CGenIntFormatter : public VekFormatter {
  protected:
   enum class Physical { int32, int64, text };
 
-  CGenIntFormatter(const GUID& guid, std::uint32_t codePage, VekFieldType type, Physical physical,
-                   std::uint32_t digits, bool skipNullCompare = false);
+  CGenIntFormatter(const GUID& guid, std::uint32_t codePage, VekFieldType type, Physical physical, std::uint32_t digits,
+                   bool skipNullCompare = false);
 
  private:
   std::uint32_t nullValueBytes() const;

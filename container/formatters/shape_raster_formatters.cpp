@@ -69,7 +69,9 @@ std::int32_t CShpShpFormatter::getFieldInfo(VekFieldInfo* info) const {
 
 void CShpShpFormatter::deriveZM() const {
   hasZ_ = hasM_ = false;
-  if (isNewFormat()) decore::shp_t::decodeShapeType(static_cast<std::uint32_t>(params_.shapeType), nullptr, &hasZ_, &hasM_);
+  if (isNewFormat()) {
+    decore::shp_t::decodeShapeType(static_cast<std::uint32_t>(params_.shapeType), nullptr, &hasZ_, &hasM_);
+  }
 }
 
 std::uint32_t CShpShpFormatter::storedShapeType() const {
@@ -90,12 +92,12 @@ std::int32_t CShpShpFormatter::compareParams(const IVekFormatter9x0* other) {
   // NaNs never compare equal.
   const shapeParmStruct& a = params_;
   const shapeParmStruct& b = that.params_;
-  const WCHAR* difference = !(a.gridSize == b.gridSize)                    ? u"different gridSize (XY)"
-                            : !(a.originX == b.originX)                    ? u"different shifts (X)"
-                            : !(a.originY == b.originY)                    ? u"different shifts (Y)"
+  const WCHAR* difference = !(a.gridSize == b.gridSize)                            ? u"different gridSize (XY)"
+                            : !(a.originX == b.originX)                            ? u"different shifts (X)"
+                            : !(a.originY == b.originY)                            ? u"different shifts (Y)"
                             : hasZ_ && that.hasZ_ && !(a.gridSizeZ == b.gridSizeZ) ? u"different gridSize (Z)"
                             : hasZ_ && that.hasZ_ && !(a.originZ == b.originZ)     ? u"different shifts (Z)"
-                                                                                    : nullptr;
+                                                                                   : nullptr;
   if (difference == nullptr) return 0;
   fail(difference);
   return -1;
@@ -139,6 +141,7 @@ std::int32_t CShpShpFormatter::mergeParams(const IVekFormatter9x0* other) {
 
 std::uint32_t CShpShpFormatter::getParamsSize() const {
   deriveZM();
+  // The head with the flags as writeParams writes them.
   std::uint32_t size = headSize() - vluint7Size(flags_) + vluint7Size(flagsToWrite());
   if (flags_ & kFlagShapeParams) size += vluint7Size(storedShapeType());
   size += vluint7Size(params_.maxPartCount) + vluint7Size(params_.maxPointCount);
@@ -205,7 +208,9 @@ std::int32_t CShpShpFormatter::readParams(ParamReader& in, const GUID* physField
 // bits set marks an empty point.
 void CShpShpFormatter::convertShape(decore::shp_t& shape) const {
   std::vector<std::uint32_t> curveStarts;
-  for (std::uint32_t i = 0; i < shape.curveCount(); ++i) curveStarts.push_back(loadValue<std::uint32_t>(shape.curves(i)));
+  for (std::uint32_t i = 0; i < shape.curveCount(); ++i) {
+    curveStarts.push_back(loadValue<std::uint32_t>(shape.curves(i)));
+  }
   std::sort(curveStarts.begin(), curveStarts.end());
   auto nextCurve = curveStarts.begin();
   const double scale = 1 / params_.gridSize;
@@ -214,17 +219,9 @@ void CShpShpFormatter::convertShape(decore::shp_t& shape) const {
     while (nextCurve != curveStarts.end() && *nextCurve + 1 < i) ++nextCurve;
     if (nextCurve != curveStarts.end() && (*nextCurve == i || *nextCurve + 1 == i)) continue;
     BYTE* point = points + 16 * std::size_t(i);
-    std::int64_t x, y;
-    bool empty;
-    if (params_.is64) {
-      x = loadValue<std::int64_t>(point);
-      y = loadValue<std::int64_t>(point + 8);
-      empty = x == -1 || y == -1;
-    } else {
-      x = loadValue<std::int32_t>(point);
-      y = loadValue<std::int32_t>(point + 8);
-      empty = x == -1 || y == -1;
-    }
+    const std::int64_t x = params_.is64 ? loadValue<std::int64_t>(point) : loadValue<std::int32_t>(point);
+    const std::int64_t y = params_.is64 ? loadValue<std::int64_t>(point + 8) : loadValue<std::int32_t>(point + 8);
+    const bool empty = x == -1 || y == -1;
     storeValue(point, empty ? decore::kNotComputed : x / scale + params_.originX);
     storeValue(point + 8, empty ? decore::kNotComputed : y / scale + params_.originY);
   }

@@ -91,7 +91,8 @@ void CStringFormatter::setStringParams(StringParams params) {
   }
   flags_ |= params.caseRule & kFlagCaseRule;
   std::int32_t size = !isNewFormat() ? static_cast<std::int32_t>(params.nullLength) : 0;
-  size = std::max({size, static_cast<std::int32_t>(params.beforeLength), static_cast<std::int32_t>(params.afterLength)});
+  size =
+      std::max({size, static_cast<std::int32_t>(params.beforeLength), static_cast<std::int32_t>(params.afterLength)});
   charSize_ = static_cast<std::uint32_t>(size);
   if (size <= 0) {
     charSize_ = 0;
@@ -207,14 +208,6 @@ std::int32_t CStringFormatter::compareParams(const IVekFormatter9x0* other) {
   return 0;
 }
 
-std::int32_t CStringFormatter::mergeParams(const IVekFormatter9x0* other) {
-  if (compareParams(other) != 0) return -1;
-  const auto& that = static_cast<const CStringFormatter&>(*other);
-  maxSize_ = std::max(maxSize_, that.maxSize_);
-  if (!isNewFormat()) flags_ |= that.flags_ & kFlagNullable;
-  return 0;
-}
-
 std::uint32_t CStringFormatter::getParamsSize() const {
   std::uint32_t size = headSize();
   if (flags_ & kFlagOwnCodePage) size += vluint7Size(codePage_);
@@ -242,8 +235,8 @@ std::int32_t CStringFormatter::readParams(ParamReader& in, const GUID* physField
     codePage_ = static_cast<std::uint32_t>(in.vluint7());
     charWidth_ = widthOf(codePage_);
   }
-  charSize_ = (flags_ & kFlagCharSize) ? static_cast<std::uint32_t>(in.vluint7())
-                                        : static_cast<std::uint32_t>(charWidth());
+  charSize_ =
+      (flags_ & kFlagCharSize) ? static_cast<std::uint32_t>(in.vluint7()) : static_cast<std::uint32_t>(charWidth());
   if (!isNewFormat() && isNullable()) {
     if (charSize_ == 0) return -1;
     setNumber(nullValue_, in.vluint7());
@@ -304,19 +297,19 @@ bool CStringFormatter::numberText(const VekColumn& source, std::uint32_t row, st
   return true;
 }
 
-bool CStringFormatter::storedText(const VekTextEntry& entry, std::u16string& text) {
+bool CStringFormatter::storedText(const VekTextEntry& entry, WCHAR pad, std::u16string& text) {
   const std::int64_t width = charWidth();
   const std::int64_t length = std::int64_t{entry.length} - offset_;
   if (length < width) return false;
   const BYTE* bytes = entry.bytes + offset_;
   const std::uint32_t page = codePageNumber(codePage_);
   const int n = codePageStrLen(bytes, page, static_cast<int>(length));
-  if (isNullable() && n == width && std::memcmp(bytes, nullValue_, static_cast<std::size_t>(std::min<std::int64_t>(width, 8))) == 0) {
+  if (isNullable() && n == width &&
+      std::memcmp(bytes, nullValue_, static_cast<std::size_t>(std::min<std::int64_t>(width, 8))) == 0) {
     return false;
   }
   const std::int64_t taken = std::min<std::int64_t>(n / width, maxSize_);
   const std::size_t missing = static_cast<std::size_t>(maxSize_ - taken);
-  const WCHAR pad = padChar();
   text.assign(justification() == kRight ? missing : 0, pad);
   if (taken > 0) {
     const int takenBytes = static_cast<int>(taken * width);
@@ -379,7 +372,7 @@ bool CStringFormatter::convertColumnImpl(VekColumn* source, VekColumn* destinati
   for (std::size_t row = 0; row < count; ++row) {
     bool present;
     if (source->type == kVekString) {
-      present = storedText(loadValue<VekTextEntry>(source->values() + row * source->valueSize), text);
+      present = storedText(loadValue<VekTextEntry>(source->values() + row * source->valueSize), pad, text);
     } else {
       present = numberText(*source, static_cast<std::uint32_t>(row), text);
       if (present && text.size() < maxSize_) {

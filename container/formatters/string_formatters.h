@@ -41,7 +41,7 @@ class CStringFormatter : public VekFormatter {
   bool getStringParams(StringParams* params) const override;
   std::int32_t getFieldInfo(VekFieldInfo* info) const override;
   std::int32_t compareParams(const IVekFormatter9x0* other) override;
-  std::int32_t mergeParams(const IVekFormatter9x0* other) override;
+  std::int32_t mergeParams(const IVekFormatter9x0* other) override { return mergeSizeAndNullable(other); }
   std::uint32_t getValue(const VekColumn* row, decore::gis_variant_t& value) override;
   void setCodePage(std::uint32_t codePage) override;
   std::uint32_t getParamsSize() const override;
@@ -61,8 +61,9 @@ class CStringFormatter : public VekFormatter {
   bool hasPadChars() const { return (flags_ & (kFlagLeftJustified | kFlagRightJustified)) != 0; }
   WCHAR padChar() const;
   // The text of one row, without terminator; false for a row without text.
+  // Stored text comes padded (before its case rule when right-justified).
   bool numberText(const VekColumn& source, std::uint32_t row, std::u16string& text) const;
-  bool storedText(const VekTextEntry& entry, std::u16string& text);
+  bool storedText(const VekTextEntry& entry, WCHAR pad, std::u16string& text);
   void applyCaseRule(std::u16string& text) const;
 
   std::uint32_t charSize_ = 0;

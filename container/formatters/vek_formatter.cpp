@@ -110,14 +110,20 @@ std::int32_t VekFormatter::mergeFlags(const IVekFormatter9x0* other) {
   return 0;
 }
 
+std::int32_t VekFormatter::mergeSizeAndNullable(const IVekFormatter9x0* other) {
+  if (compareParams(other) != 0) return -1;
+  const auto& that = static_cast<const VekFormatter&>(*other);
+  maxSize_ = std::max(maxSize_, that.maxSize_);
+  if (!isNewFormat()) flags_ |= that.flags_ & kFlagNullable;
+  return 0;
+}
+
 std::uint32_t VekFormatter::getValue(const VekColumn*, decore::gis_variant_t& value) {
   value.reset();
   return 0;
 }
 
-void VekFormatter::setParamBlob(const BYTE* bytes, std::uint32_t length) {
-  description_.assign(bytes, bytes + length);
-}
+void VekFormatter::setParamBlob(const BYTE* bytes, std::uint32_t length) { description_.assign(bytes, bytes + length); }
 
 std::uint32_t VekFormatter::getSerializedSize() const {
   return static_cast<std::uint32_t>(description_.size()) + getParamsSize();

@@ -88,7 +88,7 @@ struct StringParams {
 
 // Shape parameters; extents are in grid units.
 struct shapeParmStruct {
-  bool is64;  // coordinates are 64-bit integers
+  bool is64;               // coordinates are 64-bit integers
   std::int32_t shapeType;  // the shape-type code, Z, M and curve flags included
   std::uint32_t maxPartCount;
   std::uint32_t maxPointCount;
@@ -238,6 +238,9 @@ class VekFormatter : public IVekFormatter9x0 {
   // The merge of the classes without own fields: every flag of the other
   // is added.
   std::int32_t mergeFlags(const IVekFormatter9x0* other);
+  // The merge of the number and text classes: the larger maximum size and,
+  // below 2304, the other's nullable flag.
+  std::int32_t mergeSizeAndNullable(const IVekFormatter9x0* other);
 
   // The destination becomes the source column itself, sharing its data.
   static void shareColumn(const VekColumn& source, VekColumn* destination);
@@ -271,8 +274,7 @@ inline std::uint32_t foldHash(std::uint64_t bits) {
 }
 
 template <typename Convert>
-void VekFormatter::fillValues(const VekColumn& source, VekColumn* destination, std::uint32_t size,
-                              Convert convert) {
+void VekFormatter::fillValues(const VekColumn& source, VekColumn* destination, std::uint32_t size, Convert convert) {
   const std::size_t count = source.count;
   decore::blob_t data;
   auto fill = [&](bool withNulls) {

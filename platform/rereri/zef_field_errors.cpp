@@ -23,8 +23,7 @@ void parametersRefused(const std::string& field, const char* formatter) {
 }
 
 void parametersLeftOver(const std::string& field, const char* formatter, u64 size, u64 read) {
-  fail(field + ": parameters hold " + std::to_string(size) + " bytes, " + formatter + " reads " +
-       std::to_string(read));
+  fail(field + ": parameters hold " + std::to_string(size) + " bytes, " + formatter + " reads " + std::to_string(read));
 }
 
 void pairNotInTable(const std::string& field, const char* formatter, u64 physField, const char* compressor,
@@ -36,6 +35,10 @@ void pairNotInTable(const std::string& field, const char* formatter, u64 physFie
 void offsetOutsideRow(const std::string& field, u64 offset, u64 physField, u64 rowSize) {
   fail(field + ": offset " + std::to_string(offset) + " leaves no 4 bytes in the " + std::to_string(rowSize) +
        "-byte rows of " + physical(physField));
+}
+
+void conversionFailed(const std::string& field, const char* formatter, const std::string& reason) {
+  fail(field + ": " + formatter + " cannot convert its column: " + reason);
 }
 
 void columnRefused(const std::string& field, const char* formatter, u64 type) {

@@ -20,9 +20,10 @@ using u64 = std::uint64_t;
                                        u64 size);
 [[noreturn]] void parametersRefused(const std::string& field, const char* formatter);
 [[noreturn]] void parametersLeftOver(const std::string& field, const char* formatter, u64 size, u64 read);
-[[noreturn]] void pairNotInTable(const std::string& field, const char* formatter, u64 physField,
-                                 const char* compressor, const std::string& physicalType);
+[[noreturn]] void pairNotInTable(const std::string& field, const char* formatter, u64 physField, const char* compressor,
+                                 const std::string& physicalType);
 [[noreturn]] void offsetOutsideRow(const std::string& field, u64 offset, u64 physField, u64 rowSize);
+[[noreturn]] void conversionFailed(const std::string& field, const char* formatter, const std::string& reason);
 [[noreturn]] void columnRefused(const std::string& field, const char* formatter, u64 type);
 
 [[noreturn]] void unknownCompressor(u64 physField, const std::string& guid);

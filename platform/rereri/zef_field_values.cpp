@@ -24,8 +24,6 @@ GUID guidOf(const Guid& bytes) {
   return guid;
 }
 
-std::string narrow(const char16_t* text) { return win::fromUtf16(text); }
-
 // Zef logical field 2 ("delay").
 std::string fieldText(const ZefMainFile& main, std::size_t logField) {
   const std::vector<std::uint8_t>& description = main.logFields()[logField].description;
@@ -90,7 +88,8 @@ decore::gis_variant_t valueAt(const VekColumn& column, std::uint32_t row) {
 }  // namespace
 
 FormatterPtr readFieldFormatter(const ZefMainFile& main, std::size_t logField) {
-  if (logField >= main.logFields().size()) zef_fault::indexOutOfRange("logical field", logField, main.logFields().size());
+  const std::size_t count = main.logFields().size();
+  if (logField >= count) zef_fault::indexOutOfRange("logical field", logField, count);
   const ZefLogField& field = main.logFields()[logField];
   const std::string text = fieldText(main, logField);
   const std::uint32_t version = main.header().version;
@@ -110,7 +109,7 @@ FormatterPtr readFieldFormatter(const ZefMainFile& main, std::size_t logField) {
   if (in.left() != 0) field_fault::parametersLeftOver(text, className, params.size(), in.consumed());
   const ColumnKind& kind = columnKindOf(main, field.physFieldIndex);
   if (zefdb_utils::logicalTypeOfPair(version, kind.physicalType, formatterGuid) == nullptr) {
-    field_fault::pairNotInTable(text, className, field.physFieldIndex, kind.name, narrow(kind.physicalType));
+    field_fault::pairNotInTable(text, className, field.physFieldIndex, kind.name, win::fromUtf16(kind.physicalType));
   }
   return formatter;
 }
@@ -149,10 +148,14 @@ std::vector<decore::gis_variant_t> fieldValues(const ZefMainFile& main, std::siz
     field_fault::offsetOutsideRow(fieldText(main, logField), offset, physField, physical.valueSize);
   }
   VekColumn logical;
-  if (!formatter->convertColumn(&physical, &logical)) {
-    field_fault::columnRefused(fieldText(main, logField), zefdb_utils::formatterClassName(*formatter->getGuid()),
-                               physical.type);
+  const char* className = zefdb_utils::formatterClassName(*formatter->getGuid());
+  bool converted;
+  try {
+    converted = formatter->convertColumn(&physical, &logical);
+  } catch (const decore::RootException& failure) {
+    field_fault::conversionFailed(fieldText(main, logField), className, failure.getMessage().toMultiByte());
   }
+  if (!converted) field_fault::columnRefused(fieldText(main, logField), className, physical.type);
   std::vector<decore::gis_variant_t> values;
   values.reserve(logical.count);
   for (std::uint32_t row = 0; row < logical.count; ++row) values.push_back(valueAt(logical, row));

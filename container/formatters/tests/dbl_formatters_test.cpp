@@ -1,11 +1,11 @@
 #include "container/formatters/dbl_formatters.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <bit>
 #include <clocale>
 #include <cmath>
-#include <locale.h>
 
 #include "container/formatters/tests/formatter_test_support.h"
 #include "core/tests/test_text.h"
@@ -68,7 +68,8 @@ TEST(DblFormatters, CompareNullValues) {
 
   // Text classes leave null values out; the newer format has none.
   EXPECT_EQ(withNull(kStrDblFormatterGuid, 512, 1.0)->compareParams(withNull(kStrDblFormatterGuid, 512, 2.0).get()), 0);
-  EXPECT_EQ(withNull(kDblDblFormatterGuid, 2304, 1.0)->compareParams(withNull(kDblDblFormatterGuid, 2304, 2.0).get()), 0);
+  EXPECT_EQ(withNull(kDblDblFormatterGuid, 2304, 1.0)->compareParams(withNull(kDblDblFormatterGuid, 2304, 2.0).get()),
+            0);
   Formatter plain = byGuid(kDblDblFormatterGuid, 512);
   EXPECT_EQ(plain->compareParams(one.get()), -1);
   EXPECT_EQ(message(plain), "different nullFlags");

@@ -11,11 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,10 +22,11 @@
 #include "Compressor/tests/test_support.h"
 #include "container/container_writer.h"
 #include "container/formatters/tests/formatter_test_support.h"
+#include "container/tests/temp_folder.h"
+#include "container/vluint.h"
 #include "core/tests/test_text.h"
 #include "platform/rereri/zef_field_values.h"
 #include "platform/win/codepage.h"
-#include "platform/win/format.h"
 
 using namespace formatter_test;
 
@@ -243,6 +242,28 @@ std::vector<WrittenField> fieldsOf(const DataSet& set, std::uint32_t version) {
   return written;
 }
 
+// A logical field's record as the glue makes it: its formatter from the
+// factory, configured at the field's offset in the physical value, with the
+// field name as description, serialized.
+struct Serialized {
+  Bytes bytes;
+  SpecInfo info{};
+};
+
+Serialized serialized(std::uint32_t version, const WrittenField& physical, std::size_t j) {
+  const LogicalField& logical = physical.fields[j];
+  Serialized field;
+  Formatter formatter(createFormatter(version, physical.kind->physicalType, logical.logicalType));
+  EXPECT_NE(formatter, nullptr) << win::fromUtf16(logical.logicalType) << " in " << physical.kind->name;
+  if (!formatter) return field;
+  configure(*formatter, *physical.kind, logical, static_cast<std::uint32_t>(j * physical.kind->valueSize));
+  const std::u16string name = win::toUtf16(logical.property);
+  formatter->setParamBlob(reinterpret_cast<const BYTE*>(name.data()), static_cast<std::uint32_t>(2 * name.size()));
+  field.bytes.resize(formatter->getSerializedSize());
+  formatter->serialize(&field.info, field.bytes.data());
+  return field;
+}
+
 std::vector<std::uint32_t> blockSizes(std::size_t rows, std::size_t perBlock) {
   std::vector<std::uint32_t> sizes;
   for (std::size_t first = 0; first < rows; first += perBlock) {
@@ -280,18 +301,10 @@ void writeContainer(const std::string& path, const DataSet& set, const std::vect
   writer->setLogFieldCount(static_cast<int>(logicalCount));
   writer->setExtentCount(0);
   for (std::size_t pi = 0; pi < fields.size(); ++pi) {
-    std::uint32_t offset = 0;
-    for (const LogicalField& logical : fields[pi].fields) {
-      Formatter formatter(createFormatter(version, fields[pi].kind->physicalType, logical.logicalType));
-      ASSERT_NE(formatter, nullptr) << win::fromUtf16(logical.logicalType) << " in " << fields[pi].kind->name;
-      configure(*formatter, *fields[pi].kind, logical, offset);
-      offset += fields[pi].kind->valueSize;
-      const std::u16string name = win::toUtf16(logical.property);
-      formatter->setParamBlob(reinterpret_cast<const BYTE*>(name.data()), static_cast<std::uint32_t>(2 * name.size()));
-      Bytes buffer(formatter->getSerializedSize());
-      SpecInfo info{};
-      formatter->serialize(&info, buffer.data());
-      writer->addLogField(static_cast<int>(pi), info);
+    for (std::size_t j = 0; j < fields[pi].fields.size(); ++j) {
+      const Serialized field = serialized(version, fields[pi], j);
+      if (field.bytes.empty()) return;
+      writer->addLogField(static_cast<int>(pi), field.info);
     }
   }
   writer->setBlockCount(static_cast<int>(blocks.size()));
@@ -316,8 +329,8 @@ void writeContainer(const std::string& path, const DataSet& set, const std::vect
 // Reading back
 // ---------------------------------------------------------------------------
 
-// A number as the text of an INT32, INT64 or double field of a text field:
-// at most `width` characters, padded to them when justified.
+// The text an integer reads back as in a text field: at most `width`
+// characters, padded to them when justified.
 std::u16string numberText(std::int64_t value, const LogicalField& field) {
   std::u16string text = win::toUtf16(std::to_string(value)).substr(0, field.width);
   const std::size_t missing = field.width - text.size();
@@ -360,6 +373,24 @@ bool readsNumbers(const LogicalField& field) {
   return type == u"INT16" || type == u"INT32" || type == u"INT64" || type == u"OID" || type == u"DATETIME";
 }
 
+// The record holds the formatter's bytes, with the physical field's GUID
+// written into its parameters.
+void expectRecord(const zefdb::ZefMainFile& main, std::uint32_t version, const WrittenField& physical, std::size_t pi,
+                  std::size_t j, std::size_t li, const std::string& what) {
+  const Serialized expected = serialized(version, physical, j);
+  const zefdb::ZefLogField& record = main.logFields()[li];
+  Bytes params(expected.info.params, expected.info.params + expected.info.paramsLength);
+  const BYTE* guidAt = params.data();
+  std::uint64_t flags;
+  decodeVluint7(guidAt, params.data() + params.size(), flags);
+  const zefdb::Guid& physGuid = main.physFields()[pi].guid;
+  std::copy(physGuid.begin(), physGuid.end(), params.begin() + (guidAt - params.data()));
+  EXPECT_EQ(toHex(record.parameters), toHex(params)) << what;
+  const Bytes description(expected.info.description, expected.info.description + expected.info.descriptionLength);
+  EXPECT_EQ(record.description, description) << what;
+  EXPECT_EQ(record.physFieldIndex, pi) << what;
+}
+
 void expectReadBack(const std::string& mainPath, const DataSet& set, const std::vector<WrittenField>& fields,
                     const std::vector<std::uint32_t>& blocks, std::uint32_t version) {
   const zefdb::ZefContainer container = zefdb::ZefContainer::read(mainPath);
@@ -367,10 +398,12 @@ void expectReadBack(const std::string& mainPath, const DataSet& set, const std::
   ASSERT_EQ(container.main().blocks().size(), blocks.size());
   std::size_t li = 0;
   for (std::size_t pi = 0; pi < fields.size(); ++pi) {
+    const std::size_t firstOfPhysical = li;
     for (const LogicalField& logical : fields[pi].fields) {
       const std::string what = std::string(fields[pi].kind->name) + " " + logical.property + " as " +
                                win::fromUtf16(logical.logicalType);
       const Cells& cells = cellsOf(set.file, logical);
+      expectRecord(container.main(), version, fields[pi], pi, li - firstOfPhysical, li, what);
       zefdb::FormatterPtr formatter = zefdb::readFieldFormatter(container.main(), li);
       std::size_t first = 0, mismatches = 0;
       for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -400,17 +433,8 @@ void expectReadBack(const std::string& mainPath, const DataSet& set, const std::
   }
 }
 
-class FieldRoundTrip : public ::testing::TestWithParam<std::tuple<std::size_t, std::uint32_t>> {
- protected:
-  void SetUp() override {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("field_roundtrip_" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::filesystem::path folder_;
-};
+class FieldRoundTrip : public TempFolderTest,
+                       public ::testing::WithParamInterface<std::tuple<std::size_t, std::uint32_t>> {};
 
 TEST_P(FieldRoundTrip, ValuesComeBackAsTheyWent) {
   const auto [setIndex, version] = GetParam();
@@ -418,7 +442,7 @@ TEST_P(FieldRoundTrip, ValuesComeBackAsTheyWent) {
   const std::vector<WrittenField> fields = fieldsOf(set, version);
   std::size_t rows = set.rows.value_or(cellsOf(set.file, fields.front().fields.front()).size());
   const std::vector<std::uint32_t> blocks = blockSizes(rows, set.recordsPerBlock);
-  const std::string base = (folder_ / set.name).string();
+  const std::string base = native(set.name);
   try {
     writeContainer(base, set, fields, blocks, version);
   } catch (const char* failure) {
@@ -429,7 +453,7 @@ TEST_P(FieldRoundTrip, ValuesComeBackAsTheyWent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataSets, FieldRoundTrip,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values(512u, 2304u)),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, dataSets().size()), ::testing::Values(512u, 2304u)),
                          [](const auto& info) {
                            std::string name = dataSets()[std::get<0>(info.param)].name;
                            for (char& c : name) {

@@ -178,8 +178,9 @@ TEST(FormatterParams, GuidHeadAlone) {
 TEST(FormatterParams, ShapeZPartAndExtentWidth) {
   const Bytes doubles = doubleBytes(15) + doubleBytes(0.5) + doubleBytes(10) + doubleBytes(20);
   const Bytes extent32 = hex("00 00 00 00  00 00 00 00  08 00 00 00  06 00 00 00");
-  const Bytes extent64 = hex("00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  08 00 00 00 00 00 00 00"
-                             "  06 00 00 00 00 00 00 00");
+  const Bytes extent64 =
+      hex("00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  08 00 00 00 00 00 00 00"
+          "  06 00 00 00 00 00 00 00");
   const Bytes zPart = doubleBytes(0.25) + doubleBytes(-5) + hex("00 00 00 00 00 00 00 00  28 00 00 00 00 00 00 00");
   constexpr std::int32_t kPolylineZ = 10;
 
@@ -292,7 +293,8 @@ TEST(FormatterParams, EveryClassReadsBackWhatItWrites) {
          f.setFieldParams(false, 2, GUID_NULL, 30);
        }},
       {"text of doubles", kDblStrFormatterGuid, [](VekFormatter& f) { f.setFieldParams(true, 0, GUID_NULL, 12); }},
-      {"text of INT64", kI64StrFormatterGuid, [](VekFormatter& f) { f.setStringParams(stringParams(2, u'-', 0, 0, 0, 0)); }},
+      {"text of INT64", kI64StrFormatterGuid,
+       [](VekFormatter& f) { f.setStringParams(stringParams(2, u'-', 0, 0, 0, 0)); }},
       {"text of INT32", kI32StrFormatterGuid,
        [](VekFormatter& f) {
          f.setStringParams(stringParams(2, 0x2603, 2, u' ', 0, 0));
@@ -310,7 +312,9 @@ TEST(FormatterParams, EveryClassReadsBackWhatItWrites) {
          f.setFieldParams(true, 0, GUID_NULL, 8);
        }},
       {"shape with Z and M", kShapeFormatterGuid,
-       [](VekFormatter& f) { f.setShapeParams(shapeParams(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM, false)); }},
+       [](VekFormatter& f) {
+         f.setShapeParams(shapeParams(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM, false));
+       }},
       {"shape without parameters", kShapeFormatterGuid, [](VekFormatter&) {}},
       {"SHAPE64 with Z", kShape64FormatterGuid, [](VekFormatter& f) { f.setShapeParams(shapeParams(11, true)); }},
       {"raster of text", kRasterFormatterGuid,

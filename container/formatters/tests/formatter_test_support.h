@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Compressor/tests/test_support.h"
 #include "container/formatters/formatter_factory.h"
 #include "container/formatters/formatter_guids.h"
 #include "container/formatters/vek_column.h"
@@ -38,23 +38,8 @@ inline Formatter byPair(std::uint32_t version, const char16_t* physical, const c
   return Formatter(createFormatter(version, physical, logical));
 }
 
-inline Bytes hex(const char* text) {
-  Bytes bytes;
-  std::istringstream in(text);
-  std::string pair;
-  while (in >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-  return bytes;
-}
-
-inline std::string toHex(const Bytes& bytes) {
-  std::string text;
-  char part[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(part, sizeof part, "%s%02X", text.empty() ? "" : " ", b);
-    text += part;
-  }
-  return text;
-}
+using compressor_test::hex;
+using compressor_test::toHex;
 
 inline const Bytes kNullGuidBytes(16, 0);
 
@@ -94,6 +79,18 @@ std::string thrownText(Call call) {
   return "nothing thrown";
 }
 
+// A one-row column of a text or blob entry over the caller's bytes.
+inline VekColumn entryColumn(std::uint32_t type, const Bytes& bytes) {
+  VekColumn column;
+  column.type = type;
+  column.count = 1;
+  column.valueSize = sizeof(VekTextEntry);
+  column.data = decore::blob_t(sizeof(VekTextEntry));
+  storeValue(column.data.data(), VekTextEntry{static_cast<std::int32_t>(bytes.size()), bytes.data()});
+  column.data.makeShareable();
+  return column;
+}
+
 // Columns of values, each row's null when the value is absent.
 template <typename T>
 VekColumn columnOf(std::uint32_t type, const std::vector<std::optional<T>>& values, std::uint32_t perRow = 1) {
@@ -116,7 +113,8 @@ VekColumn columnOf(std::uint32_t type, const std::vector<std::optional<T>>& valu
 
 // A text column: each text in UTF-16 with its terminator, null texts with
 // length 0. The bytes live in `store`, which must outlive the column.
-inline VekColumn textColumn(const std::vector<std::optional<std::u16string>>& texts, std::vector<std::u16string>& store) {
+inline VekColumn textColumn(const std::vector<std::optional<std::u16string>>& texts,
+                            std::vector<std::u16string>& store) {
   store.clear();
   for (const auto& text : texts) store.push_back(text.value_or(u""));
   VekColumn column;

@@ -54,15 +54,17 @@ TEST(GuidFormatter, TypeCompareAndMerge) {
 TEST(GuidFormatter, ConvertStoredDigits) {
   Formatter formatter = byGuid(kStrGuidFormatterGuid, 2304);
   std::vector<std::u16string> store;
-  VekColumn source = textColumn({u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4f5", u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4f", u"",
-                                 u"{6b2e5c34-1a2b-4c3d-8e9f-a0b1c2d3}", u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4fz", std::nullopt},
-                                store);
+  VekColumn source =
+      textColumn({u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4f5", u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4f", u"",
+                  u"{6b2e5c34-1a2b-4c3d-8e9f-a0b1c2d3}", u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4fz", std::nullopt},
+                 store);
   VekColumn converted;
   ASSERT_TRUE(formatter->convertColumn(&source, &converted));
   ASSERT_TRUE(converted.hasNullBytes());
   const auto guids = valuesOf<GUID>(converted);
   ASSERT_TRUE(guids[0].has_value());
-  EXPECT_TRUE(IsEqualGUID(*guids[0], GUID{0x6b2e5c34, 0x1a2b, 0x4c3d, {0x8e, 0x9f, 0xa0, 0xb1, 0xc2, 0xd3, 0xe4, 0xf5}}));
+  EXPECT_TRUE(
+      IsEqualGUID(*guids[0], GUID{0x6b2e5c34, 0x1a2b, 0x4c3d, {0x8e, 0x9f, 0xa0, 0xb1, 0xc2, 0xd3, 0xe4, 0xf5}}));
   for (std::size_t i = 1; i < guids.size(); ++i) EXPECT_FALSE(guids[i].has_value()) << i;
 
   source = textColumn({u"00000000000000000000000000000001"}, store);
@@ -77,13 +79,7 @@ TEST(GuidFormatter, ConvertStoredDigits) {
 TEST(BlobFormatter, SharesTheBytes) {
   Formatter formatter = byGuid(kStrBlobFormatterGuid, 2304);
   const Bytes bytes = {1, 2, 3};
-  VekColumn source;
-  source.type = kVekBlob;
-  source.count = 1;
-  source.valueSize = sizeof(VekTextEntry);
-  source.data = decore::blob_t(sizeof(VekTextEntry));
-  storeValue(source.data.data(), VekTextEntry{3, bytes.data()});
-  source.data.makeShareable();
+  VekColumn source = entryColumn(kVekBlob, bytes);
   VekColumn converted;
   ASSERT_TRUE(formatter->convertColumn(&source, &converted));
   EXPECT_EQ(converted.type, kVekBlob);
@@ -100,8 +96,8 @@ TEST(BlobFormatter, SharesTheBytes) {
 
 TEST(TimeFormatter, SecondsAndMilliseconds) {
   Formatter formatter = byGuid(kTimeTimeFormatterGuid, 2304);
-  VekColumn source = columnOf<VekTimeRecord>(
-      kVekDateTime, {VekTimeRecord{86400, 250, 0}, std::nullopt, VekTimeRecord{-1, 999, 0}});
+  VekColumn source =
+      columnOf<VekTimeRecord>(kVekDateTime, {VekTimeRecord{86400, 250, 0}, std::nullopt, VekTimeRecord{-1, 999, 0}});
   VekColumn converted;
   ASSERT_TRUE(formatter->convertColumn(&source, &converted));
   EXPECT_EQ(converted.type, kVekDateTime);

@@ -154,8 +154,7 @@ TEST(IntFormatters, ConvertStoredText) {
 }
 
 TEST(IntFormatters, CompareAndMerge) {
-  auto make = [](const GUID& guid, std::uint32_t version, std::optional<std::int64_t> nullValue,
-                 std::uint32_t digits) {
+  auto make = [](const GUID& guid, std::uint32_t version, std::optional<std::int64_t> nullValue, std::uint32_t digits) {
     Formatter formatter = byGuid(guid, version);
     if (nullValue) formatter->setIntNullValue(*nullValue);
     formatter->setFieldParams(nullValue.has_value(), 0, GUID_NULL, digits);

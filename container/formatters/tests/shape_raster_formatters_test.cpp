@@ -121,8 +121,8 @@ TEST(ShapeFormatter, MergeWidensTheExtent) {
 TEST(ShapeFormatter, GridIntegersBecomeCoordinates) {
   shapeParmStruct params = grid(0.5, 100, -50);
   Formatter formatter = shapeFormatter(kShapeFormatterGuid, 2304, params);
-  VekColumn source = shapeColumn({gridShape<std::int32_t>(3, {{0, 0}, {4, 6}, {-1, 3}}),
-                                  gridShape<std::int32_t>(1, {{2, 2}})});
+  VekColumn source =
+      shapeColumn({gridShape<std::int32_t>(3, {{0, 0}, {4, 6}, {-1, 3}}), gridShape<std::int32_t>(1, {{2, 2}})});
   VekColumn converted;
   ASSERT_TRUE(formatter->convertColumn(&source, &converted));
   EXPECT_TRUE(source.shapes.empty()) << "the destination takes the shapes over";

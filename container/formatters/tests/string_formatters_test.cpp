@@ -125,7 +125,8 @@ TEST(StringFormatters, CompareFirstDifferenceWins) {
       {"different nullFlags", text(512, params(0, 2, 0), false, 10), text(512, params(2, 2, 0), true, 10)},
       {"different null values", text(512, params(2, 0, 0), true, 10),
        text(512, params(2, 0, 0, u' ', 0, 0, u'#'), true, 10)},
-      {"different 'justification rules'", text(2304, params(0, 2, 0), false, 10), text(2304, params(0, 0, 2), false, 10)},
+      {"different 'justification rules'", text(2304, params(0, 2, 0), false, 10),
+       text(2304, params(0, 0, 2), false, 10)},
       {"different 'before char'", text(2304, params(0, 2, 0, u' '), false, 10),
        text(2304, params(0, 2, 0, u'0'), false, 10)},
       {"different 'after char'", text(2304, params(0, 0, 2, u' '), false, 10),
@@ -203,12 +204,7 @@ TEST(StringFormatters, StoredTextOfAnotherPage) {
   Formatter formatter = byGuid(kStrStrFormatterGuid, 2304, 1252);
   formatter->setFieldParams(false, 0, GUID_NULL, 10);
   const Bytes stored = {'c', 0xE4, 0x80, 0};
-  VekColumn source;
-  source.type = kVekString;
-  source.count = 1;
-  source.valueSize = sizeof(VekTextEntry);
-  source.data = decore::blob_t(sizeof(VekTextEntry));
-  storeValue(source.data.data(), VekTextEntry{4, stored.data()});
+  VekColumn source = entryColumn(kVekString, stored);
   VekColumn converted;
   ASSERT_TRUE(formatter->convertColumn(&source, &converted));
   EXPECT_EQ(textsOf(converted), (Texts{u"cä€"}));

@@ -4,10 +4,9 @@
 // text. Damaged parameters read or fail cleanly, never crash.
 #include "platform/rereri/zef_field_values.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "container/container_writer.h"
 #include "container/formatters/tests/formatter_test_support.h"
+#include "container/tests/temp_folder.h"
 #include "core/tests/test_text.h"
 #include "platform/rereri/zef_reader_common.h"
 
@@ -56,6 +56,23 @@ StoredField field(std::uint32_t version, const char16_t* physical, const char16_
   return {*formatter->getGuid(), paramsOf(*formatter)};
 }
 
+// A nullable text field of `width` characters, padded with `pad` before
+// (kFlagRightJustified) or after (kFlagLeftJustified).
+std::function<void(VekFormatter&)> padded(std::uint32_t justification, char pad, std::uint32_t width) {
+  return [=](VekFormatter& f) {
+    StringParams params{};
+    if (justification == kFlagRightJustified) {
+      params.beforeLength = 2;
+      params.beforeChar[0] = static_cast<BYTE>(pad);
+    } else {
+      params.afterLength = 2;
+      params.afterChar[0] = static_cast<BYTE>(pad);
+    }
+    f.setStringParams(params);
+    f.setFieldParams(true, 0, GUID_NULL, width);
+  };
+}
+
 std::string text(const decore::gis_variant_t& value) {
   if (value.IsNull()) return "null";
   if (const auto* v = value.GetPtr<short>()) return "short " + std::to_string(*v);
@@ -70,17 +87,10 @@ std::vector<std::string> texts(const std::vector<decore::gis_variant_t>& values)
   return out;
 }
 
-class ZefFieldValues : public ::testing::Test {
+class ZefFieldValues : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("zef_field_values_" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   zefdb::ZefContainer written(const Stored& stored) {
-    const std::string base = (folder_ / "fields").string();
+    const std::string base = native("fields");
     struct Release {
       void operator()(IZEFFileWriter* writer) const { writer->release(); }
     };
@@ -116,21 +126,13 @@ class ZefFieldValues : public ::testing::Test {
     }
     return "read";
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(ZefFieldValues, StoredFieldsReadBack) {
   Stored stored;
   stored.fields = {field(2304, u"INT32", u"INT32", [](VekFormatter& f) { f.setFieldParams(true, 0, GUID_NULL, 10); }),
                    field(2304, u"INT32", u"INT16"),
-                   field(2304, u"INT32", u"STRING", [](VekFormatter& f) {
-                     StringParams params{};
-                     params.beforeLength = 2;
-                     params.beforeChar[0] = '0';
-                     f.setStringParams(params);
-                     f.setFieldParams(true, 0, GUID_NULL, 3);
-                   })};
+                   field(2304, u"INT32", u"STRING", padded(kFlagRightJustified, '0', 3))};
   const zefdb::ZefContainer container = written(stored);
   EXPECT_THAT(texts(container.values(0, 0)), ::testing::ElementsAre("7", "null", "7", "7"));
   EXPECT_THAT(texts(container.values(1, 0)), ::testing::ElementsAre("short 7", "null", "short 7", "short 7"));
@@ -169,17 +171,25 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
     std::string expected;
   };
   const Case cases[] = {
-      {"unknown formatter", [&](Stored& s) { s.fields = {{kNoKind, int32.params}}; },
+      {"unknown formatter",
+       [&](Stored& s) {
+         s.fields = {{kNoKind, int32.params}};
+       },
        id + ": formatter {01234567-89AB-CDEF-0102-030405060708} is unknown"},
-      {"parameters cut off", [&](Stored& s) { s.fields = {{int32.formatter, Bytes(int32.params.begin(), int32.params.end() - 1)}}; },
+      {"parameters cut off",
+       [&](Stored& s) {
+         s.fields = {{int32.formatter, Bytes(int32.params.begin(), int32.params.end() - 1)}};
+       },
        id + ": parameters of CI32I32Formatter: readParams: end of parameters (17 bytes held)"},
-      {"parameters too long", [&](Stored& s) {
+      {"parameters too long",
+       [&](Stored& s) {
          Bytes params = int32.params;
          params.push_back(0);
          s.fields = {{int32.formatter, params}};
        },
        id + ": parameters hold 19 bytes, CI32I32Formatter reads 18"},
-      {"maximum size beyond 64 bits", [&](Stored& s) {
+      {"maximum size beyond 64 bits",
+       [&](Stored& s) {
          Bytes params(int32.params.begin(), int32.params.end() - 1);
          params.insert(params.end(), 10, 0xFF);
          params.push_back(0x01);
@@ -189,36 +199,47 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
       {"a pair the table does not have", [](Stored& s) { s.fields = {field(2304, u"INT64", u"INT64")}; },
        id + ": CI64I64Formatter does not read INT32 columns, and Zef physical field 0 holds one (compressor NUMLEN32)"},
       {"a pair of the other version", [](Stored& s) { s.fields = {field(512, u"INT32", u"DATETIME")}; },
-       id + ": CI32DateV2Formatter does not read INT32 columns, and Zef physical field 0 holds one (compressor NUMLEN32)"},
-      {"old text field without character size", [](Stored& s) {
+       id + ": CI32DateV2Formatter does not read INT32 columns, and Zef physical field 0 holds one (compressor "
+            "NUMLEN32)"},
+      {"old text field without character size",
+       [](Stored& s) {
          s.version = 512;
          s.fields = {{kStrStrFormatterGuid, headed(0x24, hex("00 01 14"))}};
        },
        id + ": CStrStrFormatter refuses its parameters: a nullable field of the old format needs a character size"},
-      {"text field without code page", [](Stored& s) {
+      {"text field without code page",
+       [](Stored& s) {
          s.codePage = 0;
          s.fields = {{kStrStrFormatterGuid, headed(0x00, hex("14"))}};
        },
        id + ": parameters of CStrStrFormatter: codePage is undefined (18 bytes held)"},
-      {"offset outside the ZIPS rows", [](Stored& s) {
+      {"offset outside the ZIPS rows",
+       [](Stored& s) {
          s.compressor = kZips;
          s.valueSize = 8;
          s.records = {3};
          s.miniBlocks = {kPairs};
-         s.fields = {field(2304, u"INT32", u"INT32", [](VekFormatter& f) { f.setFieldParams(false, 6, GUID_NULL, 10); })};
+         s.fields = {
+             field(2304, u"INT32", u"INT32", [](VekFormatter& f) { f.setFieldParams(false, 6, GUID_NULL, 10); })};
        },
        id + ": offset 6 leaves no 4 bytes in the 8-byte rows of Zef physical field 0"},
-      {"unknown compressor", [&](Stored& s) {
+      {"padded texts beyond a column's bytes",
+       [](Stored& s) { s.fields = {field(2304, u"INT32", u"STRING", padded(kFlagRightJustified, ' ', 0x7FFFFFFF))}; },
+       id + ": CI32StrFormatter refuses a column of type 2"},
+      {"unknown compressor",
+       [&](Stored& s) {
          s.compressor = kNoKind;
          s.fields = {int32};
        },
        "Zef physical field 0: compressor {01234567-89AB-CDEF-0102-030405060708} is unknown"},
-      {"compressor without reader", [](Stored& s) {
+      {"compressor without reader",
+       [](Stored& s) {
          s.compressor = kSymbol;
          s.fields = {field(2304, u"STRING", u"STRING")};
        },
        "Zef physical field 0: compressor SYMBOL has no column reader yet"},
-      {"mini-block cut off", [&](Stored& s) {
+      {"mini-block cut off",
+       [&](Stored& s) {
          s.fields = {int32};
          s.miniBlocks = {Bytes(kSevens.begin(), kSevens.end() - 1)};
        },
@@ -243,14 +264,11 @@ TEST_F(ZefFieldValues, DamagedParametersNeverCrash) {
       field(512, u"INT32", u"INT32", [](VekFormatter& f) { f.setIntNullValue(7); }),
       field(2304, u"INT32", u"INT16"),
       field(2304, u"INT32", u"OID"),
-      field(2304, u"INT32", u"RASTER", [](VekFormatter& f) { f.setRasterParams({1, decore::str_t(u"r"), {}}); }),
-      field(2304, u"INT32", u"STRING", [](VekFormatter& f) {
-        StringParams params{};
-        params.afterLength = 2;
-        params.afterChar[0] = '.';
-        f.setStringParams(params);
-        f.setFieldParams(true, 0, GUID_NULL, 6);
-      }),
+      field(2304, u"INT32", u"RASTER",
+            [](VekFormatter& f) {
+              f.setRasterParams({1, decore::str_t(u"r"), {}});
+            }),
+      field(2304, u"INT32", u"STRING", padded(kFlagLeftJustified, '.', 6)),
       field(512, u"INT32", u"STRING"),
   };
   for (std::uint32_t trial = 1; trial <= 300; ++trial) {
