@@ -226,6 +226,12 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
       {"padded texts beyond a column's bytes",
        [](Stored& s) { s.fields = {field(2304, u"INT32", u"STRING", padded(kFlagRightJustified, ' ', 0x7FFFFFFF))}; },
        id + ": CI32StrFormatter refuses a column of type 2"},
+      {"a pad character its page rejects",
+       [](Stored& s) {
+         s.codePage = 511;  // UTF-8
+         s.fields = {field(2304, u"INT32", u"STRING", padded(kFlagRightJustified, '\xFF', 4))};
+       },
+       id + ": CI32StrFormatter cannot convert its column: Text is not valid in code page 511"},
       {"unknown compressor",
        [&](Stored& s) {
          s.compressor = kNoKind;
