@@ -20,6 +20,10 @@
 
 #include "platform/rereri/stream_reader_errors.h"
 
+namespace decore {
+class gis_variant_t;
+}
+
 namespace zefdb {
 
 using Guid = std::array<std::uint8_t, 16>;
@@ -184,6 +188,9 @@ class ZefContainer {
   // The logical field (index into main().logFields()) of index()->descriptors()[descriptor].
   // Out of range throws std::out_of_range.
   std::size_t descriptorLogField(std::size_t descriptor) const;
+  // The values of logical field logField in block `block`, one per record
+  // (zef_field_values.h).
+  std::vector<decore::gis_variant_t> values(std::size_t logField, std::size_t block) const;
 
  private:
   ZefContainer(ZefMainFile main, std::optional<ZeiIndexFile> index);

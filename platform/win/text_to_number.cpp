@@ -1,6 +1,8 @@
 #include "platform/win/text_to_number.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -30,3 +32,12 @@ double _wtof_l(const WCHAR* text, _locale_t locale) {
   for (const WCHAR* c = text; *c && *c < 0x80; ++c) narrow += static_cast<char>(*c);
   return locale ? ::strtod_l(narrow.c_str(), nullptr, locale->handle) : std::strtod(narrow.c_str(), nullptr);
 }
+
+namespace win {
+LONG atol(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+}  // namespace win
+
+std::int64_t _atoi64(const char* text) { return std::strtoll(text, nullptr, 10); }

@@ -1,0 +1,465 @@
+// Containers end to end: real columns of the shared data sets, compressed
+// by the real column compressors, written with real formatter parameters in
+// the writer glue's order of calls, read back through the database
+// library's reader (platform/rereri) to logical values and compared value
+// by value with what went in.
+//
+// One table of data sets, each a list of physical fields, each a list of
+// logical fields, run in both format versions. A compressor kind that lands
+// later adds its row to kKinds (and its reader to
+// platform/rereri/column_decoders) and its fields to the data sets.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Compressor/factory.h"
+#include "Compressor/tests/data_columns.h"
+#include "Compressor/tests/test_support.h"
+#include "container/container_writer.h"
+#include "container/formatters/tests/formatter_test_support.h"
+#include "container/tests/temp_folder.h"
+#include "container/vluint.h"
+#include "core/tests/test_text.h"
+#include "platform/rereri/zef_field_values.h"
+#include "platform/win/codepage.h"
+
+using namespace formatter_test;
+
+namespace {
+
+using Cells = std::vector<std::optional<std::int64_t>>;
+
+// ---------------------------------------------------------------------------
+// Compressor kinds
+// ---------------------------------------------------------------------------
+
+// A compressor's column of one block: its fields' cells, packed as the
+// pipeline packs a field group.
+using PackColumn = std::function<compressor_test::VariantColumn(const std::vector<const Cells*>& fields,
+                                                                std::size_t first, std::size_t count)>;
+
+compressor_test::VariantColumn int32Column(const std::vector<const Cells*>& fields, std::size_t first,
+                                           std::size_t count) {
+  std::vector<decore::gis_variant_t> cells;
+  for (std::size_t i = first; i < first + count; ++i) {
+    const auto& cell = (*fields[0])[i];
+    cells.push_back(cell ? decore::gis_variant_t(static_cast<int>(*cell)) : decore::gis_variant_t());
+  }
+  return compressor_test::VariantColumn(std::move(cells));
+}
+
+compressor_test::VariantColumn int64Column(const std::vector<const Cells*>& fields, std::size_t first,
+                                           std::size_t count) {
+  std::vector<decore::gis_variant_t> cells;
+  for (std::size_t i = first; i < first + count; ++i) {
+    const auto& cell = (*fields[0])[i];
+    cells.push_back(cell ? decore::gis_variant_t(*cell) : decore::gis_variant_t());
+  }
+  return compressor_test::VariantColumn(std::move(cells));
+}
+
+constexpr std::int32_t kInt32Null = 0x7FFFFFFF;  // the default "zvalue" of the 32-bit kinds
+
+// A ZIPS row: both codes in 8 bytes, a null field as the null code.
+compressor_test::VariantColumn zipsColumn(const std::vector<const Cells*>& fields, std::size_t first,
+                                          std::size_t count) {
+  std::vector<decore::gis_variant_t> cells;
+  for (std::size_t i = first; i < first + count; ++i) {
+    std::int32_t codes[2];
+    for (int half : {0, 1}) codes[half] = static_cast<std::int32_t>((*fields[half])[i].value_or(kInt32Null));
+    cells.push_back(decore::blob_t(codes, sizeof codes));
+  }
+  return compressor_test::VariantColumn(std::move(cells));
+}
+
+struct Kind {
+  const char* name;
+  GUID guid;
+  const char16_t* physicalType;  // as the writer glue names it to the formatter factory
+  std::uint32_t valueSize;  // per logical field
+  std::int64_t intNullValue;  // the parameter block's, from the kind's default "zvalue"
+  std::size_t fieldCount;
+  PackColumn pack;
+};
+
+const Kind kKinds[] = {
+    {"NUMLEN32", {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}}, u"INT32", 4,
+     kInt32Null, 1, int32Column},
+    {"RLENUMLEN", {0x0EA100F5, 0x6463, 0x4C5C, {0xA2, 0xA7, 0x00, 0x6C, 0x6C, 0xF1, 0x87, 0xEA}}, u"INT32", 4,
+     kInt32Null, 1, int32Column},
+    {"NUMLEN64", {0x9710052E, 0x4565, 0x493D, {0xBD, 0xCB, 0x52, 0x73, 0xC1, 0x5C, 0x0C, 0x4C}}, u"INT64", 8,
+     0x7FFFFFFFFFFFFFFF, 1, int64Column},
+    {"RLENUMLEN64", {0xCF0843E2, 0x572B, 0x4934, {0x98, 0xEF, 0x36, 0x51, 0x50, 0x27, 0x28, 0x82}}, u"INT64", 8,
+     0x7FFFFFFFFFFFFFFF, 1, int64Column},
+    // Bit 63 tells ZIPS that a null code was given.
+    {"ZIPS", {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}}, u"INT32", 4,
+     static_cast<std::int64_t>(0x800000007FFFFFFF), 2, zipsColumn},
+};
+
+const Kind& kindNamed(const std::string& name) {
+  for (const Kind& kind : kKinds) {
+    if (name == kind.name) return kind;
+  }
+  throw std::invalid_argument("no compressor kind " + name);
+}
+
+// ---------------------------------------------------------------------------
+// Data sets
+// ---------------------------------------------------------------------------
+
+// Nulls::zeros reads a 0 as a null, so that real columns carry nulls.
+enum class Nulls { none, zeros };
+
+struct LogicalField {
+  const char* property;
+  const char16_t* logicalType;
+  Nulls nulls;
+  std::uint32_t width;  // the field's width: digits, or characters of text
+  const char* justification = "";  // text of numbers: "left" or "right", padded with blanks
+};
+
+struct PhysicalField {
+  const char* compressor;
+  std::vector<LogicalField> fields;
+  std::uint32_t onlyVersion = 0;  // 0: both versions
+};
+
+struct DataSet {
+  const char* name;
+  const char* file;
+  std::size_t recordsPerBlock;
+  std::vector<PhysicalField> fields;
+  std::optional<std::size_t> rows = std::nullopt;  // all of them when not given
+};
+
+const std::vector<DataSet>& dataSets() {
+  static const std::vector<DataSet> sets = {
+      {"flights",
+       "flights.geojsonl",
+       5000,
+       {
+           {"NUMLEN32", {{"delay", u"INT32", Nulls::zeros, 10}}},
+           {"RLENUMLEN", {{"distance", u"STRING", Nulls::none, 6, "right"}}},
+           {"ZIPS", {{"delay", u"INT16", Nulls::zeros, 5}, {"distance", u"INT32", Nulls::none, 10}}},
+           {"NUMLEN64", {{"distance", u"INT64", Nulls::none, 20}}},
+           {"RLENUMLEN64", {{"delay", u"STRING", Nulls::zeros, 8, "left"}}},
+           {"NUMLEN32", {{"distance", u"DATETIME", Nulls::none, 10}}, 512},
+           {"NUMLEN32", {{"distance", u"RASTER", Nulls::none, 4}}, 2304},
+       }},
+      {"cities",
+       "cities.geojsonl",
+       1000,
+       {
+           {"NUMLEN32", {{"cityId", u"OID", Nulls::none, 10}}},
+           {"NUMLEN64", {{"population", u"INT64", Nulls::zeros, 20}}},
+           {"RLENUMLEN", {{"population", u"INT32", Nulls::zeros, 10}}},
+           {"NUMLEN32", {{"cityId", u"STRING", Nulls::none, 4}}},
+       }},
+      {"borders",
+       "borders.geojsonl",
+       700,
+       {
+           {"RLENUMLEN", {{"arc", u"INT16", Nulls::none, 5}}},
+           {"ZIPS", {{"arc", u"STRING", Nulls::none, 5, "right"}, {"arc", u"INT32", Nulls::zeros, 10}}},
+       }},
+      // The empty placeholder block of a table without records.
+      {"no records", "borders.geojsonl", 700, {{"NUMLEN32", {{"arc", u"INT32", Nulls::none, 10}}}}, 0},
+  };
+  return sets;
+}
+
+// A data set's column as cells; read once per test program.
+const Cells& cellsOf(const char* file, const LogicalField& field) {
+  static std::map<std::string, Cells> cache;
+  const std::string key = std::string(file) + "/" + field.property + (field.nulls == Nulls::zeros ? "/0" : "");
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Cells cells;
+  for (std::int64_t value : compressor_test::readDataColumn({file, field.property})) {
+    cells.push_back(field.nulls == Nulls::zeros && value == 0 ? std::nullopt : std::optional(value));
+  }
+  return cache.emplace(key, std::move(cells)).first->second;
+}
+
+// ---------------------------------------------------------------------------
+// Writing, as the writer glue writes
+// ---------------------------------------------------------------------------
+
+// The glue's configureFormatter for the types these kinds store.
+void configure(VekFormatter& formatter, const Kind& kind, const LogicalField& field, std::uint32_t offset) {
+  const bool nullable = field.nulls != Nulls::none;
+  // getIntNull reads the last 8 digits of the "zvalue".
+  const auto nullValue = static_cast<std::int32_t>(kind.intNullValue);
+  std::uint32_t size = field.width;
+  switch (formatter.getFieldType()) {
+    case kVekString: {
+      StringParams params{};
+      if (nullable) {
+        params.nullLength = 2;
+        const auto nullChar = static_cast<std::uint16_t>(nullValue);
+        std::memcpy(params.nullValue, &nullChar, 2);
+      }
+      const char16_t blank = u' ';
+      if (std::string(field.justification) == "left") {
+        params.afterLength = 2;
+        std::memcpy(params.afterChar, &blank, 2);
+      } else if (std::string(field.justification) == "right") {
+        params.beforeLength = 2;
+        std::memcpy(params.beforeChar, &blank, 2);
+      }
+      formatter.setStringParams(params);
+      break;
+    }
+    case kVekRaster:
+      formatter.setRasterParams({1, decore::str_t(u"managed raster"), decore::blob_t()});
+      size = 4;
+      break;
+    default:
+      if (nullable) formatter.setIntNullValue(nullValue);
+      break;
+  }
+  formatter.setFieldParams(nullable, static_cast<std::int32_t>(offset), GUID_NULL, size);
+}
+
+struct WrittenField {
+  const Kind* kind;
+  std::vector<LogicalField> fields;
+};
+
+std::vector<WrittenField> fieldsOf(const DataSet& set, std::uint32_t version) {
+  std::vector<WrittenField> written;
+  for (const PhysicalField& physical : set.fields) {
+    if (physical.onlyVersion != 0 && physical.onlyVersion != version) continue;
+    const Kind& kind = kindNamed(physical.compressor);
+    EXPECT_EQ(physical.fields.size(), kind.fieldCount) << physical.compressor;
+    written.push_back({&kind, physical.fields});
+  }
+  return written;
+}
+
+// A logical field's record as the glue makes it: its formatter from the
+// factory, configured at the field's offset in the physical value, with the
+// field name as description, serialized.
+struct Serialized {
+  Bytes bytes;
+  SpecInfo info{};
+};
+
+Serialized serialized(std::uint32_t version, const WrittenField& physical, std::size_t j) {
+  const LogicalField& logical = physical.fields[j];
+  Serialized field;
+  Formatter formatter(createFormatter(version, physical.kind->physicalType, logical.logicalType));
+  EXPECT_NE(formatter, nullptr) << win::fromUtf16(logical.logicalType) << " in " << physical.kind->name;
+  if (!formatter) return field;
+  configure(*formatter, *physical.kind, logical, static_cast<std::uint32_t>(j * physical.kind->valueSize));
+  const std::u16string name = win::toUtf16(logical.property);
+  formatter->setParamBlob(reinterpret_cast<const BYTE*>(name.data()), static_cast<std::uint32_t>(2 * name.size()));
+  field.bytes.resize(formatter->getSerializedSize());
+  formatter->serialize(&field.info, field.bytes.data());
+  return field;
+}
+
+std::vector<std::uint32_t> blockSizes(std::size_t rows, std::size_t perBlock) {
+  std::vector<std::uint32_t> sizes;
+  for (std::size_t first = 0; first < rows; first += perBlock) {
+    sizes.push_back(static_cast<std::uint32_t>(std::min(perBlock, rows - first)));
+  }
+  if (sizes.empty()) sizes.push_back(0);
+  return sizes;
+}
+
+Bytes compress(const Kind& kind, compressor_test::VariantColumn column, std::uint32_t version) {
+  zefdb_utils::IVekCompressor* compressor = zefdb_utils::createCompressor(kind.guid);
+  compressor->getParamSet()->intNullValue = kind.intNullValue;
+  compressor_test::StreamPtr stream = compressor_test::newStream(version >= kNewFormatVersion);
+  stream->rewind();
+  compressor->compress(&column, version >= kNewFormatVersion, stream.get());
+  compressor->release();
+  return compressor_test::finishedBytes(*stream);
+}
+
+void writeContainer(const std::string& path, const DataSet& set, const std::vector<WrittenField>& fields,
+                    const std::vector<std::uint32_t>& blocks, std::uint32_t version) {
+  struct Release {
+    void operator()(IZEFFileWriter* writer) const { writer->release(); }
+  };
+  std::unique_ptr<IZEFFileWriter, Release> writer(createZEFFileWriter());
+  writer->open(decore::str_t(path.c_str()), false);
+  writer->setVersion(version);
+  writer->setCodePage(1023);
+  writer->setPhysFieldCount(static_cast<int>(fields.size()));
+  std::size_t logicalCount = 0;
+  for (const WrittenField& field : fields) {
+    writer->addPhysField({field.kind->guid, static_cast<std::int32_t>(field.kind->valueSize * field.fields.size())});
+    logicalCount += field.fields.size();
+  }
+  writer->setLogFieldCount(static_cast<int>(logicalCount));
+  writer->setExtentCount(0);
+  for (std::size_t pi = 0; pi < fields.size(); ++pi) {
+    for (std::size_t j = 0; j < fields[pi].fields.size(); ++j) {
+      const Serialized field = serialized(version, fields[pi], j);
+      if (field.bytes.empty()) return;
+      writer->addLogField(static_cast<int>(pi), field.info);
+    }
+  }
+  writer->setBlockCount(static_cast<int>(blocks.size()));
+  for (std::uint32_t records : blocks) writer->addBlock(records);
+  std::size_t first = 0;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (std::size_t pi = 0; pi < fields.size(); ++pi) {
+      Bytes bytes;
+      if (blocks[b] != 0) {
+        std::vector<const Cells*> cells;
+        for (const LogicalField& logical : fields[pi].fields) cells.push_back(&cellsOf(set.file, logical));
+        bytes = compress(*fields[pi].kind, fields[pi].kind->pack(cells, first, blocks[b]), version);
+      }
+      writer->writeMiniBlock(static_cast<int>(b), static_cast<int>(pi), bytes.data(), static_cast<int>(bytes.size()));
+    }
+    first += blocks[b];
+  }
+  writer->close();
+}
+
+// ---------------------------------------------------------------------------
+// Reading back
+// ---------------------------------------------------------------------------
+
+// The text an integer reads back as in a text field: at most `width`
+// characters, padded to them when justified.
+std::u16string numberText(std::int64_t value, const LogicalField& field) {
+  std::u16string text = win::toUtf16(std::to_string(value)).substr(0, field.width);
+  const std::size_t missing = field.width - text.size();
+  if (std::string(field.justification) == "right") text.insert(0, missing, u' ');
+  if (std::string(field.justification) == "left") text.append(missing, u' ');
+  return text;
+}
+
+// What a cell reads back as.
+decore::gis_variant_t expectedValue(const std::optional<std::int64_t>& cell, const LogicalField& field,
+                                    const Kind& kind, std::uint32_t version) {
+  if (!cell) return {};
+  const std::u16string type = field.logicalType;
+  if (type == u"INT64") return *cell;
+  if (type == u"STRING") return decore::str_t(numberText(*cell, field).c_str());
+  if (type == u"INT16" && version >= kNewFormatVersion) return static_cast<short>(*cell);
+  if (kind.valueSize == 8) return *cell;
+  return static_cast<int>(*cell);
+}
+
+std::string shown(const decore::gis_variant_t& value) {
+  if (value.IsNull()) return "null";
+  if (const auto* v = value.GetPtr<short>()) return "short " + std::to_string(*v);
+  if (const auto* v = value.GetPtr<int>()) return "int " + std::to_string(*v);
+  if (const auto* v = value.GetPtr<std::int64_t>()) return "int64 " + std::to_string(*v);
+  if (const auto* v = value.GetPtr<decore::str_t>()) return "text \"" + decore::toUtf8(v->c_str()) + "\"";
+  return "type " + std::to_string(value.TypeIndex());
+}
+
+// The number getValue gives for a row of the physical column.
+std::string numberShown(const decore::gis_variant_t& value) {
+  if (const auto* v = value.GetPtr<short>()) return std::to_string(*v);
+  if (const auto* v = value.GetPtr<int>()) return std::to_string(*v);
+  if (const auto* v = value.GetPtr<std::int64_t>()) return std::to_string(*v);
+  return shown(value);
+}
+
+bool readsNumbers(const LogicalField& field) {
+  const std::u16string type = field.logicalType;
+  return type == u"INT16" || type == u"INT32" || type == u"INT64" || type == u"OID" || type == u"DATETIME";
+}
+
+// The record holds the formatter's bytes, with the physical field's GUID
+// written into its parameters.
+void expectRecord(const zefdb::ZefMainFile& main, std::uint32_t version, const WrittenField& physical, std::size_t pi,
+                  std::size_t j, std::size_t li, const std::string& what) {
+  const Serialized expected = serialized(version, physical, j);
+  const zefdb::ZefLogField& record = main.logFields()[li];
+  Bytes params(expected.info.params, expected.info.params + expected.info.paramsLength);
+  const BYTE* guidAt = params.data();
+  std::uint64_t flags;
+  decodeVluint7(guidAt, params.data() + params.size(), flags);
+  const zefdb::Guid& physGuid = main.physFields()[pi].guid;
+  std::copy(physGuid.begin(), physGuid.end(), params.begin() + (guidAt - params.data()));
+  EXPECT_EQ(toHex(record.parameters), toHex(params)) << what;
+  const Bytes description(expected.info.description, expected.info.description + expected.info.descriptionLength);
+  EXPECT_EQ(record.description, description) << what;
+  EXPECT_EQ(record.physFieldIndex, pi) << what;
+}
+
+void expectReadBack(const std::string& mainPath, const DataSet& set, const std::vector<WrittenField>& fields,
+                    const std::vector<std::uint32_t>& blocks, std::uint32_t version) {
+  const zefdb::ZefContainer container = zefdb::ZefContainer::read(mainPath);
+  ASSERT_EQ(container.index(), nullptr) << "no shape field, no index file";
+  ASSERT_EQ(container.main().blocks().size(), blocks.size());
+  std::size_t li = 0;
+  for (std::size_t pi = 0; pi < fields.size(); ++pi) {
+    const std::size_t firstOfPhysical = li;
+    for (const LogicalField& logical : fields[pi].fields) {
+      const std::string what = std::string(fields[pi].kind->name) + " " + logical.property + " as " +
+                               win::fromUtf16(logical.logicalType);
+      const Cells& cells = cellsOf(set.file, logical);
+      expectRecord(container.main(), version, fields[pi], pi, li - firstOfPhysical, li, what);
+      zefdb::FormatterPtr formatter = zefdb::readFieldFormatter(container.main(), li);
+      std::size_t first = 0, mismatches = 0;
+      for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<decore::gis_variant_t> values = container.values(li, b);
+        ASSERT_EQ(values.size(), blocks[b]) << what << ", block " << b;
+        const VekColumn physical = zefdb::decodePhysicalColumn(container.main(), pi, b);
+        for (std::size_t r = 0; r < values.size() && mismatches < 5; ++r) {
+          const std::string expected = shown(expectedValue(cells[first + r], logical, *fields[pi].kind, version));
+          if (shown(values[r]) != expected) {
+            ++mismatches;
+            ADD_FAILURE() << what << ", block " << b << ", row " << r << ": read " << shown(values[r])
+                          << ", expected " << expected;
+          }
+          if (!readsNumbers(logical)) continue;
+          VekColumn row = rowOf(physical, static_cast<std::uint32_t>(r));
+          decore::gis_variant_t value;
+          formatter->getValue(&row, value);
+          if (numberShown(value) != numberShown(values[r])) {
+            ++mismatches;
+            ADD_FAILURE() << what << ", block " << b << ", row " << r << ": getValue " << shown(value);
+          }
+        }
+        first += blocks[b];
+      }
+      ++li;
+    }
+  }
+}
+
+class FieldRoundTrip : public TempFolderTest,
+                       public ::testing::WithParamInterface<std::tuple<std::size_t, std::uint32_t>> {};
+
+TEST_P(FieldRoundTrip, ValuesComeBackAsTheyWent) {
+  const auto [setIndex, version] = GetParam();
+  const DataSet& set = dataSets()[setIndex];
+  const std::vector<WrittenField> fields = fieldsOf(set, version);
+  std::size_t rows = set.rows.value_or(cellsOf(set.file, fields.front().fields.front()).size());
+  const std::vector<std::uint32_t> blocks = blockSizes(rows, set.recordsPerBlock);
+  const std::string base = native(set.name);
+  try {
+    writeContainer(base, set, fields, blocks, version);
+  } catch (const char* failure) {
+    FAIL() << "container writer: " << failure;
+  }
+  if (HasFatalFailure()) return;
+  expectReadBack(base + ".zef", set, fields, blocks, version);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSets, FieldRoundTrip,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, dataSets().size()), ::testing::Values(512u, 2304u)),
+                         [](const auto& info) {
+                           std::string name = dataSets()[std::get<0>(info.param)].name;
+                           for (char& c : name) {
+                             if (c == ' ') c = '_';
+                           }
+                           return name + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
