@@ -166,6 +166,15 @@ TEST(BitReaderFaults, TextsNameTheStreamAndTheNumbers) {
       {"varUint5x64 above 64 bits", BitPacker().ones(72).bits(16, 6).bytes(),
        [](BitReader& in) { in.getVarUint5x64(); },
        "Corrupt test stream: variable-length number at bit 0 exceeds 64 bits"},
+      {"varUint5 ending in an empty group", BitPacker().bits(33, 6).bits(0, 6).bytes(),
+       [](BitReader& in) { in.getVarUint5(); },
+       "Corrupt test stream: variable-length number at bit 0 ends in an empty group"},
+      {"varUint5x64 ending in an empty group", BitPacker().bit(0).ones(18).bits(0, 6).bytes(),
+       [](BitReader& in) {
+         in.getBit();
+         in.getVarUint5x64();
+       },
+       "Corrupt test stream: variable-length number at bit 1 ends in an empty group"},
       {"padding not zero", hexBytes("25"), [](BitReader& in) {
          in.getBits(3);
          in.alignToByte();

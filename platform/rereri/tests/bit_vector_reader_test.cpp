@@ -146,6 +146,10 @@ TEST(BitVectorFaults, TextsNameTheFaultAndTheNumbers) {
   badMark.bits(7, 10);
   BitPacker noLeaves = coded(0);
   huffmanForm(noLeaves, {}, 4);
+  BitPacker wideAtoms = coded(0);
+  huffmanForm(wideAtoms, {3, 0, 9}, 5);
+  BitPacker sameAtoms = coded(0);
+  huffmanForm(sameAtoms, {3, 9, 3}, 4);
   const Case cases[] = {
       {"coded form without its second 1", std::move(BitPacker().bit(1).bit(0).bits(0, 16)), 4,
        "Corrupt test stream: bit-vector coded-form bit at bit 1 is 0, not 1"},
@@ -156,6 +160,9 @@ TEST(BitVectorFaults, TextsNameTheFaultAndTheNumbers) {
        "Truncated test stream: 13 bits wanted at bit 1, 7 left"},
       {"Huffman form without leaves", noLeaves, 1,
        "Corrupt test stream: code wanted at bit 25 from a Huffman table without leaves"},
+      {"run values in more bits than the longest needs", wideAtoms, 4,
+       "Corrupt test stream: Huffman symbol width 5 is not the bit length of 9, the largest symbol"},
+      {"a run value on two leaves", sameAtoms, 4, "Corrupt test stream: Huffman leaves 0 and 2 both hold 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

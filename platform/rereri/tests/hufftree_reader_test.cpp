@@ -11,6 +11,9 @@
 namespace zefdb::test {
 namespace {
 
+// Symbols of 16 bits for the tables of many leaves.
+constexpr std::uint32_t kSymbol16 = 0x8000;
+
 TEST(HuffmanTableGolden, TablesOfTheWorkedExamples) {
   for (const TableGolden& g : tableGoldens()) {
     SCOPED_TRACE(g.name);
@@ -92,7 +95,7 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
     BitPacker table;
     table.varUint5(c.u).varUint5(16);
     c.shape(table, c.u);
-    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) table.bits(1000 + leaf, 16);
+    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) table.bits(kSymbol16 + leaf, 16);
     BitReader tableIn(table.bytes(), "test table");
     const HuffmanDecoder decoder(readHuffmanTable(tableIn, c.form));
     ASSERT_EQ(tableIn.bitPosition(), table.bitCount());
@@ -104,7 +107,7 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
     for (std::uint32_t leaf : leaves) c.code(codes, leaf);
     BitReader in(codes.bytes(), "test stream");
     for (std::size_t i = 0; i < leaves.size(); ++i)
-      ASSERT_EQ(decoder.decode(in), 1000 + leaves[i]) << "random start " << start << ", code " << i;
+      ASSERT_EQ(decoder.decode(in), kSymbol16 + leaves[i]) << "random start " << start << ", code " << i;
     EXPECT_EQ(in.bitPosition(), codes.bitCount());
   }
 }
@@ -116,7 +119,7 @@ TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
     BitPacker table;
     table.varUint5(u).varUint5(16);
     for (std::uint32_t node = 0; node + 1 < u; ++node) table.bit(2 * node + 1 >= u - 1).bit(2 * node + 2 >= u - 1);
-    for (std::uint32_t leaf = 0; leaf < u; ++leaf) table.bits(1000 + leaf, 16);
+    for (std::uint32_t leaf = 0; leaf < u; ++leaf) table.bits(kSymbol16 + leaf, 16);
     return table;
   };
   struct Step {
@@ -136,7 +139,7 @@ TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
     for (std::uint32_t leaf = 0; leaf < step.u; ++leaf)
       for (unsigned d = step.depth; d-- > 0;) codes.bit((leaf >> d) & 1);
     BitReader in(codes.bytes(), "test stream");
-    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf) ASSERT_EQ(decoder.decode(in), 1000 + leaf);
+    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf) ASSERT_EQ(decoder.decode(in), kSymbol16 + leaf);
     EXPECT_EQ(in.bitPosition(), codes.bitCount());
   }
 }
@@ -213,6 +216,39 @@ TEST(HuffmanTableFaults, CountsWidthsAndListsOutOfLine) {
       {"var symbols: the count not repeated",
        BitPacker().varUint5(2).varUint5(1).bits(1, 2).bits(2, 2).bit(0).bit(1).varUint5(3).varUint5(0).varUint5(1),
        readVar, "Corrupt test table: Huffman var-symbol table repeats the leaf count as 3, not 2"},
+  });
+}
+
+// Tables that a writer never makes although they read as trees: a width
+// wider than the largest value needs, a symbol on two leaves.
+TEST(HuffmanTableFaults, WidthsAndSymbolsNoWriterMakes) {
+  auto table = [](ShapeForm form, const std::vector<std::uint32_t>& symbols, unsigned width) {
+    BitPacker out;
+    caterpillarTable(out, symbols, width, form == ShapeForm::flags);
+    return out;
+  };
+  // u = 3 in the var-symbols form: 0, 1, 2 in `width` bits, then the symbols.
+  auto varSymbols = [](unsigned width, const std::vector<std::uint32_t>& symbols) {
+    BitPacker out;
+    out.varUint5(3).varUint5(width);
+    caterpillarShape(out, 3, false);
+    out.bits(0, width).bits(1, width).bits(2, width).varUint5(3);
+    for (std::uint32_t s : symbols) out.varUint5(s);
+    return out;
+  };
+  expectFaults({
+      {"flags: symbols up to 3 in 3 bits", table(ShapeForm::flags, {3, 2, 1, 0}, 3), readFlags,
+       "Corrupt test table: Huffman symbol width 3 is not the bit length of 3, the largest symbol"},
+      {"index: one leaf of symbol 0 in 2 bits", table(ShapeForm::index, {0}, 2), readIndex,
+       "Corrupt test table: Huffman symbol width 2 is not the bit length of 0, the largest symbol"},
+      {"var symbols: positions up to 2 in 3 bits", varSymbols(3, {4, 5, 6}), readVar,
+       "Corrupt test table: Huffman symbol width 3 is not the bit length of 2, the last leaf position"},
+      {"flags: a length class on two leaves", table(ShapeForm::flags, {5, 2, 5}, 3), readFlags,
+       "Corrupt test table: Huffman leaves 0 and 2 both hold 5"},
+      {"index: 16-bit symbols, one on two leaves", table(ShapeForm::index, {1, 40000, 7, 40000}, 16), readIndex,
+       "Corrupt test table: Huffman leaves 1 and 3 both hold 40000"},
+      {"var symbols: a symbol on two leaves", varSymbols(2, {300, 9, 300}), readVar,
+       "Corrupt test table: Huffman leaves 0 and 2 both hold 300"},
   });
 }
 

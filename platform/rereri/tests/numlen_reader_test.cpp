@@ -133,7 +133,8 @@ TEST(NumlenClasses, DifferencesOfTheExamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
     BitPacker stream;
-    stream.bit(0).bit(0).bit(1).varUint5(0).bit(0).bit(1).varUint5(1).varUint5(7).bits(c.cls, 7);
+    const unsigned w = std::max(1u, unsigned(std::bit_width(c.cls)));
+    stream.bit(0).bit(0).bit(1).varUint5(0).bit(0).bit(1).varUint5(1).varUint5(w).bits(c.cls, w);
     stream.bits(c.remaining, c.bits).bits(c.remaining, c.bits);
     EXPECT_EQ(decodeNumlenColumn(stream.align().bytes(), 2, k32v2), (Values{c.d, c.d}));
   }
@@ -157,7 +158,6 @@ TEST(NumlenNulls, NineXKeepsTheDeltaBaseV2CodesTheNullValue) {
        {k32v2, {true, 0, kU32, {3, 0}}, {std::uint64_t(-1), 0}}, {null, 0}},
       {"V2, 64-bit: the null value compares on all 64 bits",
        {k64v2, {true, 0, kU32, {125, 3}}, {kU32, std::uint64_t(-1)}}, {null, -1}},
-      {"9.x: the null leaf holds any symbol", {k64v9x, {true, 100, 0, {0, 4}}, {null, 2}}, {null, 102}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,11 +202,6 @@ TEST(NumlenClasses, EveryBitWidthInBothModesAndLayouts) {
   }
 }
 
-TEST(NumlenTables, V2TakesTheVarSymbolsForm) {
-  const Column c{k32v2, {false, 0, null, {4, 9, 1}, true}, {2, 5, 1, 5}};
-  EXPECT_EQ(decodeNumlenColumn(numlenStream(c), 4, k32v2), (Values{2, 7, 8, 13}));
-}
-
 TEST(NumlenFaults, TextsNameTheFaultAndTheNumbers) {
   struct Case {
     const char* name;
@@ -240,6 +235,16 @@ TEST(NumlenFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt NUMLEN64 column: Huffman leaf 1 holds 252, not a 64-bit length class"},
       {"a 32-bit mean of 35 bits", BitPacker().bit(0).bit(0).bit(1).ones(36).bits(7, 6).bytes(), 0, k32v2,
        "Corrupt NUMLEN32 column: variable-length number at bit 3 exceeds 32 bits"},
+      {"a mean whose last group is empty", BitPacker().bit(0).bit(0).bit(1).bits(33, 6).bits(0, 6).bytes(), 0, k32v2,
+       "Corrupt NUMLEN32 column: variable-length number at bit 3 ends in an empty group"},
+      {"9.x: a null leaf holding a value class", numlenStream({k64v9x, {true, 100, 0, {0, 4}}, {null, 2}}), 2,
+       k64v9x, "Corrupt NUMLEN64 column: null leaf 0 holds 0, not the null class 255"},
+      {"9.x: the all-null header in offset mode", numlenStream({k32v9x, {true, 0, 0, {0}}, {null}}), 1, k32v9x,
+       "Corrupt NUMLEN32 column: null leaf 0 holds 0, not the null class 127"},
+      {"9.x: symbol 0 on the null leaf beside a value leaf", numlenStream({k32v9x, {false, 0, 1, {4, 0}}, {2, null}}),
+       2, k32v9x, "Corrupt NUMLEN32 column: null leaf 1 holds 0, not the null class 127"},
+      {"V2: the var-symbols table of an embedded coder", numlenStream({k32v2, {false, 0, null, {4, 9, 1}, true}, {2, 5}}),
+       2, k32v2, "Corrupt NUMLEN32 column: var-symbols Huffman table at bit 4 where the layout has the index form"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,6 +65,10 @@ TEST(RlenumlenRuns, ModesNullsAndWidths) {
        {Layout::v9x, kLengths9x, {false, 0, null, {160, 158}}, {{{0, 0, 39}, kLength2}, {{1, (1ull << 38) - 1, 38}, kLength1}}},
        k64v9x,
        {1ll << 40, 1ll << 40, 0}},
+      {"V2: a present value equal to the null value beside a null, two runs that read alike",
+       {Layout::v2, kLengthsV2, {false, 0, 0, {0}}, {{{0}, kLength2}, {{0}, kLength1}}},
+       k32v2,
+       {null, null, null}},
       {"64-bit, V2: the null value and the mean on 64 bits",
        {Layout::v2, kLengthsV2, {true, kMax64, kMax64, {0, 3}}, {{{1}, kLength1}, {{0}, kLength2}}},
        k64v2,
@@ -123,6 +127,44 @@ TEST(RlenumlenFaults, TextsNameTheFaultAndTheNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(failureText(c.bytes, c.count, c.options), c.text);
+  }
+}
+
+// Streams that read as runs but that no writer makes: runs that are not
+// maximal, V2 coder headers in a form the place does not take.
+TEST(RlenumlenFaults, RunsAndHeadersNoWriterMakes) {
+  struct Case {
+    const char* name;
+    RleStream stream;
+    NumlenStreamOptions options;
+    std::size_t count;
+    std::string text;
+  };
+  const CoderHeader lengthsWithNulls{true, 0, 0, {0, 1, 4}, true};
+  const CoderHeader lengthsIndexForm{true, 0, null, {0, 1, 4}};
+  const Case cases[] = {
+      {"9.x: 5 then 5 again as a run of its own",
+       {Layout::v9x, kLengths9x, {false, 0, null, {9, 0}}, {{{0, 0, 1}, kLength1}, {{1}, kLength2}}}, k32v9x, 3,
+       "Corrupt RLENUMLEN column: run 1 repeats the value of run 0"},
+      {"9.x: two null runs in a row",
+       {Layout::v9x, kLengths9x, {false, 0, 1, {9, 127}}, {{{0, 0, 1}, kLength1}, {{1}, kLength1}, {{1}, kLength2}}},
+       k32v9x, 4, "Corrupt RLENUMLEN column: run 2 repeats the value of run 1"},
+      {"V2: a value that is not the null value twice",
+       {Layout::v2, kLengthsV2, {true, 5, 7, {0}}, {{{0}, kLength1}, {{0}, kLength1}}}, k64v2, 2,
+       "Corrupt RLENUMLEN64 column: run 1 repeats the value of run 0"},
+      {"V2: a run-length coder that announces nulls",
+       {Layout::v2, lengthsWithNulls, {false, 0, null, {1}}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: run-length coder null flag at bit 1 is 1, not 0"},
+      {"V2: a run-length coder with the index-form table",
+       {Layout::v2, lengthsIndexForm, {false, 0, null, {1}}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: index-form Huffman table at bit 10 where the layout has the var-symbols form"},
+      {"V2: a value coder with the var-symbols table",
+       {Layout::v2, kLengthsV2, {false, 0, null, {1}, true}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: var-symbols Huffman table at bit 69 where the layout has the index form"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureText(rleStream(c.stream), c.count, c.options), c.text);
   }
 }
 

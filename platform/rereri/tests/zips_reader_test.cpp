@@ -70,5 +70,38 @@ TEST(ZipsFaults, CodesBeyondTheRows) {
   EXPECT_EQ(failureText(zipsGoldens()[0].bytes, 1, Layout::v9x),
             "Corrupt ZIPS column: run 0 of 3 values exceeds the 2 values left");
 }
+
+// The value coder stays in delta mode, and in V2 keeps the var-symbols
+// table, except in the all-null header; runs are maximal across rows too.
+TEST(ZipsFaults, HeadersAndRunsNoWriterMakes) {
+  struct Case {
+    const char* name;
+    RleStream stream;
+    std::size_t rows;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"9.x: offset mode", {Layout::v9x, kLengths9x, {true, 3, null, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 69 where the layout has delta mode"},
+      {"9.x: the all-null header in offset mode", {Layout::v9x, kLengths9x, {true, 0, 0, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 75 where the layout has delta mode"},
+      {"V2: offset mode", {Layout::v2, kLengthsV2, {true, 3, null, {0}, true}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 67 where the layout has delta mode"},
+      {"V2: the index-form table outside the all-null header",
+       {Layout::v2, kLengthsV2, {false, 0, kU32, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: index-form Huffman table at bit 111 where the layout has the var-symbols form"},
+      {"V2: the all-null header with a mean that is not the null value",
+       {Layout::v2, kLengthsV2, {true, 5, kU32, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: index-form Huffman table at bit 117 where the layout has the var-symbols form"},
+      {"9.x: the code of one row as two runs",
+       {Layout::v9x, kLengths9x, {false, 0, null, {9, 0}}, {{{0, 0, 1}, kLength1}, {{1}, kLength1}}}, 1,
+       "Corrupt ZIPS column: run 1 repeats the value of run 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureText(rleStream(c.stream), c.rows, c.stream.layout), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace zefdb::test
