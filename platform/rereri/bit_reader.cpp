@@ -6,7 +6,8 @@ namespace zefdb {
 namespace {
 
 // A value of `width` bits takes at most ceil(width / 5) groups; the last
-// one may carry only the bits that are left.
+// one may carry only the bits that are left. The writer stops as soon as
+// what is left fits one group, so a last group after the first is never 0.
 template <typename U>
 U getVarUint5As(BitReader& in) {
   constexpr unsigned width = sizeof(U) * 8;
@@ -18,7 +19,9 @@ U getVarUint5As(BitReader& in) {
     if (shift >= width || (shift + 5 > width && (part >> (width - shift)) != 0))
       stream_fault::varUintTooLong(in.streamName(), start, width);
     value |= U(part) << shift;
-    if (!(group & 32)) return value;
+    if (group & 32) continue;
+    if (group == 0 && shift != 0) stream_fault::varUintEmptyGroup(in.streamName(), start);
+    return value;
   }
 }
 

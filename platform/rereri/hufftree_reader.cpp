@@ -86,6 +86,42 @@ void readShape(BitReader& in, std::uint32_t u, ShapeForm form, Children& inner) 
     readIndexShape(in, u, inner);
 }
 
+// The symbols of a table as they are read: their bitwise OR, whose bit
+// length is the largest one's, and those below 256 (every length class)
+// marked in one pass.
+class SymbolSet {
+ public:
+  void add(std::uint32_t symbol) {
+    any_ |= symbol;
+    marks_[(symbol >> 6) & 3] |= std::uint64_t(1) << (symbol & 63);
+  }
+
+  // The writer's w is the bit length of the largest value it writes in w
+  // bits. `what` names that value in the fault text.
+  void checkWidth(BitReader& in, std::uint32_t w, const std::vector<std::uint32_t>& symbols, const char* what) const {
+    if (w != bitLength(any_))
+      stream_fault::symbolWidthNotLength(in.streamName(), w, *std::max_element(symbols.begin(), symbols.end()), what);
+  }
+
+  // A tree has one leaf per symbol. `symbols` are the ones added.
+  void checkDistinct(BitReader& in, const std::vector<std::uint32_t>& symbols) const {
+    const std::size_t marked = std::popcount(marks_[0]) + std::popcount(marks_[1]) + std::popcount(marks_[2]) +
+                               std::popcount(marks_[3]);
+    if (any_ < 256 && marked == symbols.size()) return;
+    std::vector<std::uint32_t> sorted(symbols);
+    std::sort(sorted.begin(), sorted.end());
+    const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
+    if (repeated == sorted.end()) return;
+    const auto first = std::find(symbols.begin(), symbols.end(), *repeated);
+    const auto second = std::find(first + 1, symbols.end(), *repeated);
+    stream_fault::symbolTwice(in.streamName(), *repeated, first - symbols.begin(), second - symbols.begin());
+  }
+
+ private:
+  std::uint32_t any_ = 0;
+  std::uint64_t marks_[4] = {};
+};
+
 }  // namespace
 
 void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
@@ -94,7 +130,11 @@ void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
   checkRoom(in, u, shapeBits(u, form) + std::uint64_t(u) * w);
   readShape(in, u, form, table.inner);
   table.symbols.resize(u);
-  for (std::uint32_t& symbol : table.symbols) symbol = in.getBits(w);
+  SymbolSet set;
+  for (std::uint32_t& symbol : table.symbols) set.add(symbol = in.getBits(w));
+  if (u == 0) return;
+  set.checkWidth(in, w, table.symbols, "largest symbol");
+  set.checkDistinct(in, table.symbols);
 }
 
 // The w-bit numbers are the leaf positions themselves and the second count
@@ -102,6 +142,8 @@ void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
 void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table) {
   const std::uint32_t u = in.getVarUint5();
   const std::uint32_t w = readSymbolWidth(in);
+  if (u != 0 && w != bitLength(u - 1))
+    stream_fault::symbolWidthNotLength(in.streamName(), w, u - 1, "last leaf position");
   checkRoom(in, u, shapeBits(u, ShapeForm::index) + std::uint64_t(u) * w + 6 + 6 * std::uint64_t(u));
   readShape(in, u, ShapeForm::index, table.inner);
   for (std::uint32_t p = 0; p < u; ++p) {
@@ -111,7 +153,9 @@ void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table) {
   const std::uint32_t again = in.getVarUint5();
   if (again != u) stream_fault::varSymbolCount(in.streamName(), again, u);
   table.symbols.resize(u);
-  for (std::uint32_t& symbol : table.symbols) symbol = in.getVarUint5();
+  SymbolSet set;
+  for (std::uint32_t& symbol : table.symbols) set.add(symbol = in.getVarUint5());
+  set.checkDistinct(in, table.symbols);
 }
 
 HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form) {

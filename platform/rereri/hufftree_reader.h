@@ -34,15 +34,19 @@ struct HuffmanTable {
 };
 
 // writeTable: varUint5 u, varUint5 w, the shape in `form`, then each leaf's
-// symbol in w bits. A table of u = 0 still carries its w.
+// symbol in w bits, w the bit length of the largest symbol. A table of
+// u = 0 still carries its w. Every table holds each symbol once.
 HuffmanTable readHuffmanTable(BitReader& in, ShapeForm form);
 // writeTableVarSymbols: varUint5 u, varUint5 w, the index-form shape, the
-// positions 0..u-1 in w bits, varUint5 u again, each symbol as varUint5.
+// positions 0..u-1 in w bits, w the bit length of u-1, varUint5 u again,
+// each symbol as varUint5.
 HuffmanTable readHuffmanTableVarSymbols(BitReader& in);
 // The same into `table`, whose storage they reuse.
 void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table);
 void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table);
-// writeAtomTable: u, atomBits and the values; the layout of the flag form.
+// writeAtomTable of the bit-vector coder: u, atomBits and the values, in
+// the layout of the flag form; its atomBits is the bit length of the
+// largest value, so the table is checked as writeTable's.
 inline HuffmanTable readHuffmanAtomTable(BitReader& in) { return readHuffmanTable(in, ShapeForm::flags); }
 
 // Decodes code words by table lookup on the next few bits; codes longer

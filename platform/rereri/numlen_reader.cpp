@@ -98,20 +98,21 @@ void readColumn(std::span<const std::uint8_t> stream, std::size_t valueCount, Nu
 
 }  // namespace
 
-NumlenDecoder::NumlenDecoder(BitReader& in, NumlenStreamOptions options)
-    : options_(options), huffman_(HuffmanTable{}, kRemainingBits) {
+NumlenDecoder::NumlenDecoder(BitReader& in, NumlenStreamOptions options, CoderRole role)
+    : options_(options), role_(role), huffman_(HuffmanTable{}, kRemainingBits) {
   readHeader(in);
 }
 
 // The null flag says whether the column had nulls. In 9.x it is followed by
-// the leaf position of the null code, whatever symbol that leaf carries (the
-// all-null stream lists symbol 0 there); every other leaf must hold a value
+// the leaf position of the null code, which holds the null class but in the
+// all-null header (symbol 0 there); every other leaf must hold a value
 // class, L <= 30 (62 for 64 bits). In V2 the null value follows: nulls were
 // coded as that value, so a value equal to it reads back as null, and only
 // when the flag is set. Until the table is read the decoder has no leaves.
 void NumlenDecoder::readHeader(BitReader& in) {
   const bool wide = options_.width == NumlenWidth::bits64;
   const bool v9x = options_.layout == Layout::v9x;
+  const char* const name = in.streamName();
   auto number = [&]() -> std::uint64_t { return wide ? in.getVarUint5x64() : in.getVarUint5(); };
 
   HuffmanTable table = huffman_.takeTable();
@@ -120,32 +121,50 @@ void NumlenDecoder::readHeader(BitReader& in) {
   nullValue_.reset();
   std::optional<std::uint32_t> nullLeaf;
   expectBit(in, "first header bit", 0);
+  const std::size_t nullFlagAt = in.bitPosition();
   if (in.getBit()) {
     if (v9x)
       nullLeaf = in.getVarUint5();
+    else if (role_ == CoderRole::runLengths)
+      stream_fault::headerBit(name, "run-length coder null flag", nullFlagAt, 0);
     else
       nullValue_ = number();
   }
+  const std::size_t modeAt = in.bitPosition();
   offsetMode_ = in.getBit();
   mean_ = offsetMode_ ? number() : 0;
   expectBit(in, "reserved header bit", 0);
+  const std::size_t tableAt = in.bitPosition();
+  const bool varSymbols = !v9x && !in.getBit();
   if (v9x)
     readHuffmanTable(in, ShapeForm::flags, table);
-  else if (in.getBit())
-    readHuffmanTable(in, ShapeForm::index, table);
-  else
+  else if (varSymbols)
     readHuffmanTableVarSymbols(in, table);
+  else
+    readHuffmanTable(in, ShapeForm::index, table);
 
   const std::size_t u = table.symbols.size();
-  if (nullLeaf && *nullLeaf >= u) stream_fault::nullLeafOutside(in.streamName(), *nullLeaf, u);
+  const bool oneClass0Leaf = u == 1 && table.symbols[0] == 0;
+  const bool allNull = oneClass0Leaf && (v9x ? nullLeaf.has_value() && !offsetMode_
+                                             : nullValue_ == mean_ && offsetMode_ && !varSymbols);
+  // The coder's place fixes its V2 table form, and ZIPS keeps delta mode;
+  // the all-null header, which the RLE streams share, keeps its own form.
+  const bool varSymbolsHere = role_ == CoderRole::runLengths || (role_ == CoderRole::zipsValues && !allNull);
+  if (!v9x && varSymbols != varSymbolsHere) stream_fault::tableFormHere(name, tableAt, varSymbols);
+  if (role_ == CoderRole::zipsValues && offsetMode_ && !allNull) stream_fault::offsetModeHere(name, modeAt);
+
+  if (nullLeaf && *nullLeaf >= u) stream_fault::nullLeafOutside(name, *nullLeaf, u);
   const unsigned width = wide ? 64 : 32;
   const std::uint32_t lastClass = 4 * (width - 2) + 3;  // L = width - 2 at most
+  const std::uint32_t nullClass = wide ? 255 : 127;
   for (std::uint32_t leaf = 0; leaf < u; ++leaf) {
     std::uint32_t& symbol = table.symbols[leaf];
-    if (nullLeaf && leaf == *nullLeaf)
+    if (nullLeaf && leaf == *nullLeaf) {
+      if (symbol != nullClass && !allNull) stream_fault::nullLeafNotNullClass(name, leaf, symbol, nullClass);
       symbol = kNullSymbol;
-    else if (symbol > lastClass)
-      stream_fault::notALengthClass(in.streamName(), leaf, symbol, width);
+    } else if (symbol > lastClass) {
+      stream_fault::notALengthClass(name, leaf, symbol, width);
+    }
   }
   huffman_.assign(std::move(table));
   buildPairs();

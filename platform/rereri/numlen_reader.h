@@ -10,7 +10,9 @@
 // [varUint5 mean]; 0; the table in flag form. V2: 0; null flag [varUint5
 // null value]; mode [mean]; 0; table form: 1 the index-form table, 0 the
 // var-symbols table. The 64-bit coder writes the null value and mean as
-// varUint5x64.
+// varUint5x64. A column without present values has the all-null header:
+// 9.x the null leaf 0 holding symbol 0 in delta mode, V2 the null value as
+// the mean in offset mode and the index form; one leaf of class 0 either way.
 //
 // Column stream, 9.x: block header (two u16 byte sums), coder header, zero
 // bits to a byte, values, zero bits to a byte. V2: coder header, values,
@@ -35,6 +37,14 @@ struct NumlenStreamOptions {
   Layout layout;
 };
 
+// Where a coder header stands in a stream. Its place fixes the V2 table
+// form and what the header may say.
+enum class CoderRole {
+  column,      // a NUMLEN column, an RLENUMLEN value coder, a bit vector: V2 the index form
+  runLengths,  // the run-length coder of an RLE stream: V2 no null flag, the var-symbols form
+  zipsValues,  // the ZIPS value coder: delta mode, V2 the var-symbols form, but in the all-null header
+};
+
 // Decodes a whole NUMLEN32 or NUMLEN64 column stream holding `valueCount`
 // values (the count is not in the stream). Values come back sign-extended;
 // nulls as nullopt (in V2, the values equal to the null value that the
@@ -47,7 +57,7 @@ std::vector<std::optional<std::int64_t>> decodeNumlenColumn(std::span<const std:
 // its header at the reader's position, decodeNext then one value at a time.
 class NumlenDecoder {
  public:
-  NumlenDecoder(BitReader& in, NumlenStreamOptions options);
+  NumlenDecoder(BitReader& in, NumlenStreamOptions options, CoderRole role = CoderRole::column);
 
   // Reads another coder header at the reader's position in place of this
   // one's, keeping the tables' storage: for a reader going from block to
@@ -83,6 +93,7 @@ class NumlenDecoder {
   void decodeLoop(BitReader& in, std::int64_t* values, std::uint8_t* nulls, std::size_t count);
 
   NumlenStreamOptions options_;
+  CoderRole role_;
   bool offsetMode_ = false;
   std::uint64_t mean_ = 0;
   std::uint64_t previous_ = 0;

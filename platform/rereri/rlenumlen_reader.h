@@ -8,9 +8,10 @@
 // 9.x: block header (two u16 byte sums) | run-length coder header (9.x),
 // value coder header (9.x), zero bits to a byte | per run: value code,
 // length code | zero bits to a byte.
-// V2: run-length coder header (var-symbols form), value coder header (V2:
-// null flag with the null value, mode with the mean, table-form bit and its
-// table), per run: value code, length code, zero bits to a byte.
+// V2: run-length coder header (var-symbols form, no null flag), value coder
+// header (V2: null flag with the null value, mode with the mean, table-form
+// bit and its table, the index form), per run: value code, length code,
+// zero bits to a byte. A run is a maximal sequence of equal values.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,11 @@ struct RleRun {
 };
 
 // Reads a whole RLE stream, `in` at its first byte, as the runs of its
-// `valueCount` values (the count is not in the stream). Throws CorruptStream
-// on anything but an exact stream.
-std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStreamOptions options);
+// `valueCount` values (the count is not in the stream); `valueRole` is the
+// place of its value coder (CoderRole::zipsValues for ZIPS). Throws
+// CorruptStream on anything but an exact stream.
+std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStreamOptions options,
+                                CoderRole valueRole = CoderRole::column);
 
 // Decodes an RLENUMLEN (bits32) or RLENUMLEN64 (bits64) column of
 // `valueCount` values; nulls as nullopt (V2: values equal to the header's

@@ -29,6 +29,10 @@ void varUintTooLong(const char* stream, u64 bitPosition, unsigned width) {
   corrupt(stream, "variable-length number at bit " + n(bitPosition) + " exceeds " + n(width) + " bits");
 }
 
+void varUintEmptyGroup(const char* stream, u64 bitPosition) {
+  corrupt(stream, "variable-length number at bit " + n(bitPosition) + " ends in an empty group");
+}
+
 void sectionSum(const char* stream, const char* section, unsigned sum, unsigned stored) {
   corrupt(stream, std::string(section) + " byte sum is " + n(sum) + ", the block header says " + n(stored));
 }
@@ -39,6 +43,14 @@ void trailingBytes(const char* stream, u64 valueCount, u64 endByte, u64 size) {
 
 void symbolWidth(const char* stream, u64 width) {
   corrupt(stream, "Huffman symbol width " + n(width) + " exceeds 32 bits");
+}
+
+void symbolWidthNotLength(const char* stream, u64 width, u64 value, const char* valueName) {
+  corrupt(stream, "Huffman symbol width " + n(width) + " is not the bit length of " + n(value) + ", the " + valueName);
+}
+
+void symbolTwice(const char* stream, u64 symbol, u64 firstLeaf, u64 secondLeaf) {
+  corrupt(stream, "Huffman leaves " + n(firstLeaf) + " and " + n(secondLeaf) + " both hold " + n(symbol));
 }
 
 void shapeChildOutside(const char* stream, u64 node, u64 child, u64 low, u64 high) {
@@ -79,6 +91,19 @@ void nullLeafOutside(const char* stream, u64 position, u64 leaves) {
   corrupt(stream, "null leaf position " + n(position) + " outside the " + n(leaves) + " leaves");
 }
 
+void nullLeafNotNullClass(const char* stream, u64 position, u64 symbol, unsigned nullClass) {
+  corrupt(stream, "null leaf " + n(position) + " holds " + n(symbol) + ", not the null class " + n(nullClass));
+}
+
+void tableFormHere(const char* stream, u64 bitPosition, bool varSymbols) {
+  corrupt(stream, std::string(varSymbols ? "var-symbols" : "index-form") + " Huffman table at bit " + n(bitPosition) +
+                      " where the layout has the " + (varSymbols ? "index form" : "var-symbols form"));
+}
+
+void offsetModeHere(const char* stream, u64 bitPosition) {
+  corrupt(stream, "offset mode at bit " + n(bitPosition) + " where the layout has delta mode");
+}
+
 void notALengthClass(const char* stream, u64 leaf, u64 symbol, unsigned width) {
   corrupt(stream, "Huffman leaf " + n(leaf) + " holds " + n(symbol) + ", not a " + n(width) + "-bit length class");
 }
@@ -101,6 +126,10 @@ void runLengthNull(const char* stream, u64 run) {
 
 void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft) {
   corrupt(stream, "run " + n(run) + " of " + n(length) + " values exceeds the " + n(valuesLeft) + " values left");
+}
+
+void runNotMaximal(const char* stream, u64 run) {
+  corrupt(stream, "run " + n(run) + " repeats the value of run " + n(run - 1));
 }
 
 }  // namespace zefdb::stream_fault

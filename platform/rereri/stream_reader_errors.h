@@ -24,11 +24,15 @@ using u64 = std::uint64_t;
 [[noreturn]] void truncated(const char* stream, u64 bitPosition, u64 bitsWanted, u64 bitsLeft);
 [[noreturn]] void paddingNotZero(const char* stream, u64 bitPosition);
 [[noreturn]] void varUintTooLong(const char* stream, u64 bitPosition, unsigned width);
+[[noreturn]] void varUintEmptyGroup(const char* stream, u64 bitPosition);
 [[noreturn]] void sectionSum(const char* stream, const char* section, unsigned sum, unsigned stored);
 [[noreturn]] void trailingBytes(const char* stream, u64 valueCount, u64 endByte, u64 size);
 
 // Huffman tables.
 [[noreturn]] void symbolWidth(const char* stream, u64 width);
+// `valueName` says what `value` is: "largest symbol", "last leaf position".
+[[noreturn]] void symbolWidthNotLength(const char* stream, u64 width, u64 value, const char* valueName);
+[[noreturn]] void symbolTwice(const char* stream, u64 symbol, u64 firstLeaf, u64 secondLeaf);
 [[noreturn]] void shapeChildOutside(const char* stream, u64 node, u64 child, u64 low, u64 high);
 [[noreturn]] void shapeChildTwice(const char* stream, bool leaf, u64 position);
 [[noreturn]] void shapeTooManyInner(const char* stream, u64 leaves);
@@ -40,6 +44,10 @@ using u64 = std::uint64_t;
 // Number-length coder.
 [[noreturn]] void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned expected);
 [[noreturn]] void nullLeafOutside(const char* stream, u64 position, u64 leaves);
+[[noreturn]] void nullLeafNotNullClass(const char* stream, u64 position, u64 symbol, unsigned nullClass);
+// A V2 table form that the coder's place in the stream does not take.
+[[noreturn]] void tableFormHere(const char* stream, u64 bitPosition, bool varSymbols);
+[[noreturn]] void offsetModeHere(const char* stream, u64 bitPosition);
 [[noreturn]] void notALengthClass(const char* stream, u64 leaf, u64 symbol, unsigned width);
 
 // Runs: bit vectors and RLE streams.
@@ -48,6 +56,7 @@ using u64 = std::uint64_t;
 [[noreturn]] void bitVectorRunTooLong(const char* stream, u64 run, u64 length, u64 bitsLeft);
 [[noreturn]] void runLengthNull(const char* stream, u64 run);
 [[noreturn]] void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft);
+[[noreturn]] void runNotMaximal(const char* stream, u64 run);
 
 }  // namespace stream_fault
 }  // namespace zefdb

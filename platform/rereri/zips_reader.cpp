@@ -6,7 +6,7 @@ namespace zefdb {
 
 std::vector<ZipsPair> decodeZipsColumn(std::span<const std::uint8_t> stream, std::size_t rowCount, Layout layout) {
   BitReader in(stream, "ZIPS column");
-  const std::vector<RleRun> runs = readRleRuns(in, 2 * rowCount, {NumlenWidth::bits32, layout});
+  const std::vector<RleRun> runs = readRleRuns(in, 2 * rowCount, {NumlenWidth::bits32, layout}, CoderRole::zipsValues);
   std::vector<ZipsPair> pairs(rowCount);
   std::size_t code = 0;
   for (const RleRun& run : runs) {

@@ -3,7 +3,8 @@
 // row 1, ...), written as a 32-bit RLENUMLEN stream of 2 x rows codes
 // (platform/rereri/rlenumlen_reader.h). Runs cross row boundaries; the
 // value coder is in delta mode, and in V2 its table is in the var-symbols
-// form.
+// form, but for the all-null header of RLENUMLEN (offset mode, the index
+// form) when every code is null.
 #pragma once
 
 #include <cstddef>

@@ -7,12 +7,8 @@
 
 #include "platform/rereri/tests/stream_builder.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
-
-using test::BitPacker;
-using test::Bytes;
-using test::hexBytes;
 
 TEST(BitReaderGolden, FieldsThenVarUint5) {
   const Bytes bytes = hexBytes("8D 06");
@@ -59,8 +55,8 @@ TEST(BitReaderVarUint5, GroupBoundaries) {
 // Mixed field widths across every refill case, checked against reading the
 // bytes one bit at a time.
 TEST(BitReaderFields, MatchBitByBitReading) {
-  const unsigned seed = 1923;
-  std::mt19937 random(seed);
+  const unsigned start = 1923;
+  std::mt19937 random(start);
   for (int round = 0; round < 200; ++round) {
     Bytes bytes(random() % 40);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
@@ -100,7 +96,7 @@ TEST(BitReaderFields, MatchBitByBitReading) {
           pos -= n;
         }
       }
-      ASSERT_EQ(got, expected) << "failing seed: " << seed << ", round " << round << ", bit " << pos;
+      ASSERT_EQ(got, expected) << "random start " << start << ", round " << round << ", bit " << pos;
       pos += n;
       ASSERT_EQ(in.bitPosition(), pos);
       ASSERT_EQ(in.bitsLeft(), bytes.size() * 8 - pos);
@@ -111,8 +107,8 @@ TEST(BitReaderFields, MatchBitByBitReading) {
 // As the decoding loops hand back the position they reached on their own,
 // from any state of the buffer.
 TEST(BitReaderPosition, ReadsGoOnFromTheSetPosition) {
-  const unsigned seed = 2304;
-  std::mt19937 random(seed);
+  const unsigned start = 2304;
+  std::mt19937 random(start);
   Bytes bytes(21);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
   auto bitsAt = [&](std::size_t pos, unsigned n) {
@@ -129,7 +125,7 @@ TEST(BitReaderPosition, ReadsGoOnFromTheSetPosition) {
       ASSERT_EQ(in.bitsLeft(), bytes.size() * 8 - to);
       const auto n = static_cast<unsigned>(std::min<std::size_t>(64, bytes.size() * 8 - to));
       ASSERT_EQ(in.getBits64(n), bitsAt(to, n))
-          << "failing seed: " << seed << ", after " << before << " bits, to bit " << to;
+          << "random start " << start << ", after " << before << " bits, to bit " << to;
     }
   }
 }
@@ -170,6 +166,15 @@ TEST(BitReaderFaults, TextsNameTheStreamAndTheNumbers) {
       {"varUint5x64 above 64 bits", BitPacker().ones(72).bits(16, 6).bytes(),
        [](BitReader& in) { in.getVarUint5x64(); },
        "Corrupt test stream: variable-length number at bit 0 exceeds 64 bits"},
+      {"varUint5 ending in an empty group", BitPacker().bits(33, 6).bits(0, 6).bytes(),
+       [](BitReader& in) { in.getVarUint5(); },
+       "Corrupt test stream: variable-length number at bit 0 ends in an empty group"},
+      {"varUint5x64 ending in an empty group", BitPacker().bit(0).ones(18).bits(0, 6).bytes(),
+       [](BitReader& in) {
+         in.getBit();
+         in.getVarUint5x64();
+       },
+       "Corrupt test stream: variable-length number at bit 1 ends in an empty group"},
       {"padding not zero", hexBytes("25"), [](BitReader& in) {
          in.getBits(3);
          in.alignToByte();
@@ -179,12 +184,7 @@ TEST(BitReaderFaults, TextsNameTheStreamAndTheNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BitReader in(c.bytes, "test stream");
-    try {
-      c.read(in);
-      ADD_FAILURE() << "no fault";
-    } catch (const CorruptStream& e) {
-      EXPECT_EQ(e.what(), c.text);
-    }
+    EXPECT_EQ(faultText([&] { c.read(in); }), c.text);
   }
 }
 
@@ -197,12 +197,8 @@ TEST(BlockHeader, SumsAreLittleEndianAndCheckedPerSection) {
   in.skipBits(16);
   checkSectionSum(in, 4, header.headerSum, "header section");
   in.skipBits(16);
-  try {
-    checkSectionSum(in, 6, 4, "value section");
-    ADD_FAILURE() << "no fault";
-  } catch (const CorruptStream& e) {
-    EXPECT_STREQ(e.what(), "Corrupt test stream: value section byte sum is 3, the block header says 4");
-  }
+  EXPECT_EQ(faultText([&] { checkSectionSum(in, 6, 4, "value section"); }),
+            "Corrupt test stream: value section byte sum is 3, the block header says 4");
 }
 
 // The sum runs eight bytes at a time in 16-bit lanes; long runs of 0xFF
@@ -224,4 +220,4 @@ TEST(BlockHeader, SumsOfLongSectionsWrapAt65536) {
 }
 
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

@@ -5,18 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/rereri/tests/golden_streams.h"
 #include "platform/rereri/tests/rle_stream_builder.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
 
-using test::BitPacker;
-using test::Bytes;
-using test::CoderHeader;
-using test::hexBytes;
 using Bits = std::vector<bool>;
-
-constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
 
 // The mode part and the data part side by side, as most owners write them.
 Bits decodeVector(const Bytes& bytes, std::size_t nBits, std::size_t* bitsRead = nullptr) {
@@ -28,7 +23,7 @@ Bits decodeVector(const Bytes& bytes, std::size_t nBits, std::size_t* bitsRead =
 }
 
 std::string failureText(const Bytes& bytes, std::size_t nBits) {
-  return test::faultText([&] { decodeVector(bytes, nBits); });
+  return faultText([&] { decodeVector(bytes, nBits); });
 }
 
 Bits runsOf(bool first, std::initializer_list<std::size_t> lengths) {
@@ -44,38 +39,19 @@ Bits runsOf(bool first, std::initializer_list<std::size_t> lengths) {
 BitPacker coded(unsigned firstBit) { return std::move(BitPacker().bit(1).bit(1).bit(firstBit)); }
 
 BitPacker& numlenForm(BitPacker& out, const CoderHeader& header) {
-  test::coderHeader(out, header, Layout::v9x);
+  coderHeader(out, header, Layout::v9x);
   return out;
 }
 
 // The 10-bit mark 5, then an atom table of caterpillar shape.
 BitPacker& huffmanForm(BitPacker& out, const std::vector<std::uint32_t>& runValues, unsigned atomBits) {
   out.bits(5, 10);
-  test::caterpillarTable(out, runValues, atomBits, true);
+  caterpillarTable(out, runValues, atomBits, true);
   return out;
 }
 
-struct Golden {
-  const char* name;
-  Bytes bytes;
-  Bits bits;
-  std::size_t bitsRead;
-};
-
-// The worked examples. 1000 zero bits are one run of value 999: in the
-// number-length form its coder takes offset mode, mean 999, a one-leaf
-// table of class 0 and no data bits; in the Huffman form 1, 1, 0, the mark,
-// a one-leaf atom table holding 999 in 10 bits and no data bits.
-std::vector<Golden> goldens() {
-  return {
-      {"1000 zero bits, number-length form", hexBytes("E3 F9 09 02"), Bits(1000, false), 32},
-      {"1000 zero bits, Huffman form", hexBytes("2B 20 50 CE 07"), Bits(1000, false), 35},
-      {"8 alternating bits, raw", hexBytes("AA 00"), runsOf(true, {1, 1, 1, 1, 1, 1, 1, 1}), 9},
-  };
-}
-
 TEST(BitVectorGolden, WorkedExamplesDecode) {
-  for (const Golden& g : goldens()) {
+  for (const BitVectorGolden& g : bitVectorGoldens()) {
     SCOPED_TRACE(g.name);
     std::size_t bitsRead = 0;
     EXPECT_EQ(decodeVector(g.bytes, g.bits.size(), &bitsRead), g.bits);
@@ -84,12 +60,9 @@ TEST(BitVectorGolden, WorkedExamplesDecode) {
 }
 
 TEST(BitVectorTruncation, EveryPrefixOfAGoldenVectorFails) {
-  for (const Golden& g : goldens()) {
-    for (std::size_t n = 0; n < g.bytes.size(); ++n) {
-      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
-      EXPECT_THROW(decodeVector(Bytes(g.bytes.begin(), g.bytes.begin() + n), g.bits.size()), CorruptStream);
-    }
-  }
+  expectEveryPrefixFails(bitVectorGoldens(), [](const Bytes& prefix, const BitVectorGolden& g) {
+    decodeVector(prefix, g.bits.size());
+  });
 }
 
 TEST(BitVectorForms, EachFormDecodesItsRuns) {
@@ -98,10 +71,6 @@ TEST(BitVectorForms, EachFormDecodesItsRuns) {
     BitPacker stream;
     Bits bits;
   };
-  // Offset mode, mean 0: class 0 is the run value 0 (code 0), class 1 the
-  // run value 1 (code 1).
-  BitPacker offset = coded(1);
-  numlenForm(offset, {true, 0, std::nullopt, {0, 1}}).bit(1).bit(0).bit(1).bit(0);
   // Delta mode: the run values 2, 5, 5 are the differences 2, 3, 0, the
   // classes 4, 5, 0 with the codes 0, 10, 11.
   BitPacker delta = coded(0);
@@ -113,7 +82,6 @@ TEST(BitVectorForms, EachFormDecodesItsRuns) {
   BitPacker raw;
   raw.bit(0).bits(0b1100111000111, 13);
   const Case cases[] = {
-      {"number-length form, offset mode", offset, runsOf(true, {2, 1, 2, 1})},
       {"number-length form, delta mode", delta, runsOf(false, {3, 6, 6})},
       {"Huffman form", huffman, runsOf(true, {4, 1, 10, 1, 4})},
       {"raw, 13 bits", raw, runsOf(true, {3, 3, 3, 2, 2})},
@@ -155,11 +123,11 @@ TEST(BitVectorRuns, LongestRunsOfBothCodedForms) {
   }
 
   BitPacker numlenWrap = coded(1);
-  numlenForm(numlenWrap, {true, kMax32, std::nullopt, {0}});
+  numlenForm(numlenWrap, {true, kU32, std::nullopt, {0}});
   BitPacker huffmanWrap = coded(1);
-  huffmanForm(huffmanWrap, {kMax32}, 32);
+  huffmanForm(huffmanWrap, {kU32}, 32);
   for (const BitPacker& stream : {numlenWrap, huffmanWrap})
-    EXPECT_EQ(failureText(stream.bytes(), kMax32),
+    EXPECT_EQ(failureText(stream.bytes(), kU32),
               "Corrupt test stream: bit-vector run 0 of 4294967296 bits exceeds the 4294967295 bits left");
 }
 
@@ -178,6 +146,10 @@ TEST(BitVectorFaults, TextsNameTheFaultAndTheNumbers) {
   badMark.bits(7, 10);
   BitPacker noLeaves = coded(0);
   huffmanForm(noLeaves, {}, 4);
+  BitPacker wideAtoms = coded(0);
+  huffmanForm(wideAtoms, {3, 0, 9}, 5);
+  BitPacker sameAtoms = coded(0);
+  huffmanForm(sameAtoms, {3, 9, 3}, 4);
   const Case cases[] = {
       {"coded form without its second 1", std::move(BitPacker().bit(1).bit(0).bits(0, 16)), 4,
        "Corrupt test stream: bit-vector coded-form bit at bit 1 is 0, not 1"},
@@ -188,6 +160,9 @@ TEST(BitVectorFaults, TextsNameTheFaultAndTheNumbers) {
        "Truncated test stream: 13 bits wanted at bit 1, 7 left"},
       {"Huffman form without leaves", noLeaves, 1,
        "Corrupt test stream: code wanted at bit 25 from a Huffman table without leaves"},
+      {"run values in more bits than the longest needs", wideAtoms, 4,
+       "Corrupt test stream: Huffman symbol width 5 is not the bit length of 9, the largest symbol"},
+      {"a run value on two leaves", sameAtoms, 4, "Corrupt test stream: Huffman leaves 0 and 2 both hold 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,4 +171,4 @@ TEST(BitVectorFaults, TextsNameTheFaultAndTheNumbers) {
 }
 
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

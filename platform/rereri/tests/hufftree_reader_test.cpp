@@ -6,41 +6,28 @@
 #include <random>
 #include <string>
 
-#include "platform/rereri/tests/stream_builder.h"
+#include "platform/rereri/tests/golden_streams.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
 
-using test::BitPacker;
-using test::Bytes;
-using test::hexBytes;
-using Children = std::vector<std::array<std::uint32_t, 2>>;
-constexpr std::uint32_t L = HuffmanTable::kLeaf;
+// Symbols of 16 bits for the tables of many leaves.
+constexpr std::uint32_t kSymbol16 = 0x8000;
 
-// Frequencies 1, 2, 4, 8 for symbols 0..3: leaf list 3, 2, 1, 0; the root
-// has symbol 3 on branch 0, the next node symbol 2, the last symbols 1, 0.
-const Children kFourShape = {{L | 0, 1}, {L | 1, 2}, {L | 2, L | 3}};
-
-TEST(HuffmanTableGolden, BothShapeFormsOfTheFourSymbolTree) {
-  struct Case {
-    ShapeForm form;
-    const char* hex;
-    std::size_t bits;
-  };
-  for (const Case& c : {Case{ShapeForm::flags, "84 50 6F 00", 26}, Case{ShapeForm::index, "84 B0 50 F5 06", 38}}) {
-    SCOPED_TRACE(c.hex);
-    const Bytes bytes = hexBytes(c.hex);
-    BitReader in(bytes, "test table");
-    const HuffmanTable table = readHuffmanTable(in, c.form);
-    EXPECT_EQ(in.bitPosition(), c.bits);
-    EXPECT_EQ(table.symbols, (std::vector<std::uint32_t>{3, 2, 1, 0}));
-    EXPECT_EQ(table.inner, kFourShape);
+TEST(HuffmanTableGolden, TablesOfTheWorkedExamples) {
+  for (const TableGolden& g : tableGoldens()) {
+    SCOPED_TRACE(g.name);
+    BitReader in(g.bytes, "test table");
+    in.getBits64(static_cast<unsigned>(g.begin));
+    const HuffmanTable table = g.read(in);
+    EXPECT_EQ(in.bitPosition(), g.end);
+    EXPECT_EQ(table.symbols, g.table.symbols);
+    EXPECT_EQ(table.inner, g.table.inner);
   }
 }
 
 TEST(HuffmanDecoderGolden, CodesOfTheFourSymbolTree) {
-  const Bytes tableBytes = hexBytes("84 50 6F 00");
-  BitReader tableIn(tableBytes, "test table");
+  BitReader tableIn(kFourSymbolFlags, "test table");
   const HuffmanDecoder decoder(readHuffmanTable(tableIn, ShapeForm::flags));
   // Symbol 3 is "0", 2 is "1 0", 1 is "1 1 0", 0 is "1 1 1", first bit first.
   BitPacker codes;
@@ -74,22 +61,6 @@ TEST(HuffmanTableGolden, AtomTableWithValuesOf32Bits) {
   EXPECT_EQ(in.bitPosition(), packed.bitCount());
 }
 
-// A run-length coder header in the V2 var-symbols form, then a value coder
-// header whose table is in the index form (a stream of 1, 1, 2, 3 in the
-// run-length kind of the V2 layout).
-TEST(HuffmanTableGolden, VarSymbolsTableThenIndexFormTable) {
-  const Bytes bytes = hexBytes("04 10 82 54 00 02 18 04 03");
-  BitReader in(bytes, "test stream");
-  EXPECT_EQ(in.getBits(11), 0x4u);  // 0, 0, offset 1, mean 0, 0, table form 0
-  const HuffmanTable runs = readHuffmanTableVarSymbols(in);
-  EXPECT_EQ(runs.symbols, (std::vector<std::uint32_t>{0, 1}));
-  EXPECT_EQ(runs.inner, (Children{{L | 0, L | 1}}));
-  EXPECT_EQ(in.getBits(5), 0x10u);  // 0, 0, 0, 0, table form 1
-  const HuffmanTable values = readHuffmanTable(in, ShapeForm::index);
-  EXPECT_EQ(values.symbols, std::vector<std::uint32_t>{1});
-  EXPECT_EQ(in.bitPosition(), 65u);
-}
-
 // Codes longer than the lookup width and longer than 32 bits finish bit by
 // bit; shallow codes come from the lookup alone.
 TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
@@ -110,21 +81,21 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
     };
   };
   const Case cases[] = {
-      {"caterpillar of 40 flags", 40, ShapeForm::flags, [](BitPacker& o, std::uint32_t u) { test::caterpillarShape(o, u, true); },
-       [](BitPacker& o, std::uint32_t leaf) { test::caterpillarCode(o, leaf, 40); }},
-      {"caterpillar of 40 indices", 40, ShapeForm::index, [](BitPacker& o, std::uint32_t u) { test::caterpillarShape(o, u, false); },
-       [](BitPacker& o, std::uint32_t leaf) { test::caterpillarCode(o, leaf, 40); }},
+      {"caterpillar of 40 flags", 40, ShapeForm::flags, [](BitPacker& o, std::uint32_t u) { caterpillarShape(o, u, true); },
+       [](BitPacker& o, std::uint32_t leaf) { caterpillarCode(o, leaf, 40); }},
+      {"caterpillar of 40 indices", 40, ShapeForm::index, [](BitPacker& o, std::uint32_t u) { caterpillarShape(o, u, false); },
+       [](BitPacker& o, std::uint32_t leaf) { caterpillarCode(o, leaf, 40); }},
       {"balanced of 256", 256, ShapeForm::flags, balancedShape, balancedCode(8)},
       {"balanced of 4096", 4096, ShapeForm::flags, balancedShape, balancedCode(12)},
   };
-  const unsigned seed = 77;
-  std::mt19937 random(seed);
+  const unsigned start = 77;
+  std::mt19937 random(start);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BitPacker table;
     table.varUint5(c.u).varUint5(16);
     c.shape(table, c.u);
-    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) table.bits(1000 + leaf, 16);
+    for (std::uint32_t leaf = 0; leaf < c.u; ++leaf) table.bits(kSymbol16 + leaf, 16);
     BitReader tableIn(table.bytes(), "test table");
     const HuffmanDecoder decoder(readHuffmanTable(tableIn, c.form));
     ASSERT_EQ(tableIn.bitPosition(), table.bitCount());
@@ -136,7 +107,7 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
     for (std::uint32_t leaf : leaves) c.code(codes, leaf);
     BitReader in(codes.bytes(), "test stream");
     for (std::size_t i = 0; i < leaves.size(); ++i)
-      ASSERT_EQ(decoder.decode(in), 1000 + leaves[i]) << "failing seed: " << seed << ", code " << i;
+      ASSERT_EQ(decoder.decode(in), kSymbol16 + leaves[i]) << "random start " << start << ", code " << i;
     EXPECT_EQ(in.bitPosition(), codes.bitCount());
   }
 }
@@ -148,7 +119,7 @@ TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
     BitPacker table;
     table.varUint5(u).varUint5(16);
     for (std::uint32_t node = 0; node + 1 < u; ++node) table.bit(2 * node + 1 >= u - 1).bit(2 * node + 2 >= u - 1);
-    for (std::uint32_t leaf = 0; leaf < u; ++leaf) table.bits(1000 + leaf, 16);
+    for (std::uint32_t leaf = 0; leaf < u; ++leaf) table.bits(kSymbol16 + leaf, 16);
     return table;
   };
   struct Step {
@@ -168,7 +139,7 @@ TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
     for (std::uint32_t leaf = 0; leaf < step.u; ++leaf)
       for (unsigned d = step.depth; d-- > 0;) codes.bit((leaf >> d) & 1);
     BitReader in(codes.bytes(), "test stream");
-    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf) ASSERT_EQ(decoder.decode(in), 1000 + leaf);
+    for (std::uint32_t leaf = 0; leaf < step.u; ++leaf) ASSERT_EQ(decoder.decode(in), kSymbol16 + leaf);
     EXPECT_EQ(in.bitPosition(), codes.bitCount());
   }
 }
@@ -176,8 +147,7 @@ TEST(HuffmanDecoder, ReusedForTablesOfOtherSizes) {
 // The lookup tells each code's length and, with the bits that follow it,
 // its total: symbol s of the four-symbol tree is followed by s bits.
 TEST(HuffmanDecoder, LookupEntriesCountTheExtraBits) {
-  const Bytes tableBytes = hexBytes("84 50 6F 00");
-  BitReader tableIn(tableBytes, "test table");
+  BitReader tableIn(kFourSymbolFlags, "test table");
   const std::uint8_t extra[] = {0, 1, 2, 3};
   const HuffmanDecoder decoder(readHuffmanTable(tableIn, ShapeForm::flags), extra);
   struct Code {
@@ -205,12 +175,7 @@ void expectFaults(const std::vector<FaultCase>& cases) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     BitReader in(c.stream.bytes(), "test table");
-    try {
-      c.read(in);
-      ADD_FAILURE() << "no fault";
-    } catch (const CorruptStream& e) {
-      EXPECT_EQ(e.what(), c.text);
-    }
+    EXPECT_EQ(faultText([&] { c.read(in); }), c.text);
   }
 }
 
@@ -254,54 +219,72 @@ TEST(HuffmanTableFaults, CountsWidthsAndListsOutOfLine) {
   });
 }
 
+// Tables that a writer never makes although they read as trees: a width
+// wider than the largest value needs, a symbol on two leaves.
+TEST(HuffmanTableFaults, WidthsAndSymbolsNoWriterMakes) {
+  auto table = [](ShapeForm form, const std::vector<std::uint32_t>& symbols, unsigned width) {
+    BitPacker out;
+    caterpillarTable(out, symbols, width, form == ShapeForm::flags);
+    return out;
+  };
+  // u = 3 in the var-symbols form: 0, 1, 2 in `width` bits, then the symbols.
+  auto varSymbols = [](unsigned width, const std::vector<std::uint32_t>& symbols) {
+    BitPacker out;
+    out.varUint5(3).varUint5(width);
+    caterpillarShape(out, 3, false);
+    out.bits(0, width).bits(1, width).bits(2, width).varUint5(3);
+    for (std::uint32_t s : symbols) out.varUint5(s);
+    return out;
+  };
+  expectFaults({
+      {"flags: symbols up to 3 in 3 bits", table(ShapeForm::flags, {3, 2, 1, 0}, 3), readFlags,
+       "Corrupt test table: Huffman symbol width 3 is not the bit length of 3, the largest symbol"},
+      {"index: one leaf of symbol 0 in 2 bits", table(ShapeForm::index, {0}, 2), readIndex,
+       "Corrupt test table: Huffman symbol width 2 is not the bit length of 0, the largest symbol"},
+      {"var symbols: positions up to 2 in 3 bits", varSymbols(3, {4, 5, 6}), readVar,
+       "Corrupt test table: Huffman symbol width 3 is not the bit length of 2, the last leaf position"},
+      {"flags: a length class on two leaves", table(ShapeForm::flags, {5, 2, 5}, 3), readFlags,
+       "Corrupt test table: Huffman leaves 0 and 2 both hold 5"},
+      {"index: 16-bit symbols, one on two leaves", table(ShapeForm::index, {1, 40000, 7, 40000}, 16), readIndex,
+       "Corrupt test table: Huffman leaves 1 and 3 both hold 40000"},
+      {"var symbols: a symbol on two leaves", varSymbols(2, {300, 9, 300}), readVar,
+       "Corrupt test table: Huffman leaves 0 and 2 both hold 300"},
+  });
+}
+
 TEST(HuffmanDecoderFaults, EmptyTableAndCodeCutShort) {
   BitPacker empty;
   empty.varUint5(0).varUint5(1).bits(0, 4);
   BitReader emptyIn(empty.bytes(), "test stream");
   const HuffmanDecoder none(readHuffmanTable(emptyIn, ShapeForm::flags));
-  try {
-    none.decode(emptyIn);
-    ADD_FAILURE() << "no fault";
-  } catch (const CorruptStream& e) {
-    EXPECT_STREQ(e.what(), "Corrupt test stream: code wanted at bit 12 from a Huffman table without leaves");
-  }
+  EXPECT_EQ(faultText([&] { none.decode(emptyIn); }),
+            "Corrupt test stream: code wanted at bit 12 from a Huffman table without leaves");
 
-  const Bytes table = hexBytes("84 50 6F 00");
-  BitReader tableIn(table, "test stream");
+  BitReader tableIn(kFourSymbolFlags, "test stream");
   const HuffmanDecoder four(readHuffmanTable(tableIn, ShapeForm::flags));
   const Bytes cut = BitPacker().bits(0xFF, 8).bytes();  // 1 1 1, 1 1 1, then 2 bits of 1 1 0
   BitReader in(cut, "test stream");
   four.decode(in);
   four.decode(in);
-  try {
-    four.decode(in);
-    ADD_FAILURE() << "no fault";
-  } catch (const CorruptStream& e) {
-    EXPECT_STREQ(e.what(), "Truncated test stream: 3 bits wanted at bit 6, 2 left");
-  }
+  EXPECT_EQ(faultText([&] { four.decode(in); }), "Truncated test stream: 3 bits wanted at bit 6, 2 left");
 }
 
+// Every cut before a table's last bit.
 TEST(HuffmanTableTruncation, EveryPrefixOfAGoldenTableFails) {
-  struct Case {
-    const char* hex;
-    std::function<void(BitReader&)> read;
-  };
-  const Case cases[] = {{"84 50 6F 00", readFlags},
-                        {"84 B0 50 F5 06", readIndex},
-                        {"10 82 54 00 02", [](BitReader& in) {
-                           in.getBits(3);
-                           readVar(in);
-                         }}};
-  for (const Case& c : cases) {
-    const Bytes whole = hexBytes(c.hex);
-    for (std::size_t n = 0; n < whole.size(); ++n) {
-      SCOPED_TRACE(std::string(c.hex) + ", prefix of " + std::to_string(n));
-      const Bytes prefix(whole.begin(), whole.begin() + n);
+  for (const TableGolden& g : tableGoldens()) {
+    for (std::size_t n = 0; n * 8 < g.end; ++n) {
+      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
+      const Bytes prefix(g.bytes.begin(), g.bytes.begin() + n);
       BitReader in(prefix, "test table");
-      EXPECT_THROW(c.read(in), CorruptStream);
+      EXPECT_THROW(
+          {
+            in.getBits64(static_cast<unsigned>(g.begin));
+            g.read(in);
+          },
+          CorruptStream);
     }
   }
 }
 
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

@@ -9,25 +9,11 @@
 #include <random>
 #include <string>
 
-#include "platform/rereri/tests/stream_builder.h"
+#include "platform/rereri/tests/golden_streams.h"
+#include "platform/rereri/tests/rle_stream_builder.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
-
-using test::BitPacker;
-using test::Bytes;
-using test::hexBytes;
-using Values = std::vector<std::optional<std::int64_t>>;
-
-constexpr NumlenStreamOptions k32v9x{NumlenWidth::bits32, Layout::v9x};
-constexpr NumlenStreamOptions k64v9x{NumlenWidth::bits64, Layout::v9x};
-constexpr NumlenStreamOptions k32v2{NumlenWidth::bits32, Layout::v2};
-constexpr NumlenStreamOptions k64v2{NumlenWidth::bits64, Layout::v2};
-constexpr auto null = std::nullopt;
-constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
 unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 ? 32 : 64; }
 
@@ -49,55 +35,36 @@ Coded lengthClass(std::uint64_t d, unsigned width) {
   return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
 }
 
-// A NUMLEN stream over a caterpillar table of `classes`: each item is a
-// difference, or nullopt for the 9.x null leaf.
+// A NUMLEN stream over a caterpillar table of the header's classes: each
+// item is a difference, or nullopt for the 9.x null leaf.
 struct Column {
   NumlenStreamOptions options;
-  bool offset = false;
-  std::uint64_t mean = 0;
-  std::optional<std::uint64_t> nulls;  // 9.x: null leaf position; V2: null value
-  std::vector<std::uint32_t> classes;
+  CoderHeader header;
   std::vector<std::optional<std::uint64_t>> items;
-  bool varSymbols = false;  // V2 only: the table in the var-symbols form
 };
 
 Bytes numlenStream(const Column& c) {
   const bool v9x = c.options.layout == Layout::v9x;
-  const bool wide = c.options.width == NumlenWidth::bits64;
-  auto number = [&](BitPacker& out, std::uint64_t v) { out.varUint5(wide ? v : v & 0xFFFFFFFF); };
-  BitPacker header;
-  header.bit(0).bit(c.nulls.has_value());
-  if (c.nulls && v9x) header.varUint5(*c.nulls);
-  if (c.nulls && !v9x) number(header, *c.nulls);
-  header.bit(c.offset);
-  if (c.offset) number(header, c.mean);
-  header.bit(0);
-  const auto u = static_cast<std::uint32_t>(c.classes.size());
-  if (!v9x) header.bit(!c.varSymbols);
-  if (c.varSymbols) {
-    const unsigned w = u <= 2 ? 1 : std::bit_width(u - 1);
-    header.varUint5(u).varUint5(w);
-    test::caterpillarShape(header, u, false);
-    for (std::uint32_t p = 0; p < u; ++p) header.bits(p, w);
-    header.varUint5(u);
-    for (std::uint32_t s : c.classes) header.varUint5(s);
-  } else {
-    const std::uint32_t largest = *std::max_element(c.classes.begin(), c.classes.end());
-    test::caterpillarTable(header, c.classes, std::max(1u, unsigned(std::bit_width(largest))), v9x);
+  // A 32-bit coder writes its numbers as u32 patterns.
+  CoderHeader header = c.header;
+  if (c.options.width == NumlenWidth::bits32) {
+    header.mean &= kU32;
+    if (!v9x && header.nulls) *header.nulls &= kU32;
   }
-  BitPacker values;
+  BitPacker head, values;
+  coderHeader(head, header, c.options.layout);
+  const auto u = static_cast<std::uint32_t>(header.classes.size());
   for (const auto& item : c.items) {
     if (!item) {
-      test::caterpillarCode(values, static_cast<std::uint32_t>(*c.nulls), u);
+      caterpillarCode(values, static_cast<std::uint32_t>(*header.nulls), u);
       continue;
     }
     const Coded coded = lengthClass(*item, widthOf(c.options));
-    const auto leaf = std::find(c.classes.begin(), c.classes.end(), coded.cls) - c.classes.begin();
-    test::caterpillarCode(values, static_cast<std::uint32_t>(leaf), u);
-    values.bits(coded.remaining, coded.remainingBits);
+    const auto leaf = std::find(header.classes.begin(), header.classes.end(), coded.cls) - header.classes.begin();
+    putCode(values, {static_cast<std::uint32_t>(leaf), coded.remaining, coded.remainingBits}, header);
   }
-  if (v9x) return test::block9x(header.align().bytes(), values.align().bytes());
-  return header.append(values).align().bytes();
+  if (v9x) return block9x(head.align().bytes(), values.align().bytes());
+  return head.append(values).align().bytes();
 }
 
 // The stream items of a column of values: nullopt is a null, the 9.x null
@@ -108,7 +75,8 @@ Column columnOf(NumlenStreamOptions options, bool offset, std::uint64_t mean, co
                 std::optional<std::uint64_t> nullValue = std::nullopt) {
   const unsigned width = widthOf(options);
   const bool v9x = options.layout == Layout::v9x;
-  Column c{options, offset, mean, v9x ? std::nullopt : nullValue, {}, {}};
+  Column c{options, {offset, mean, v9x ? std::nullopt : nullValue, {}}, {}};
+  std::vector<std::uint32_t>& classes = c.header.classes;
   std::map<std::uint32_t, std::size_t> uses;
   std::uint64_t previous = 0;
   bool nulls = false;
@@ -124,62 +92,30 @@ Column columnOf(NumlenStreamOptions options, bool offset, std::uint64_t mean, co
     c.items.push_back(d);
     ++uses[lengthClass(d, width).cls];
   }
-  for (const auto& [cls, n] : uses) c.classes.push_back(cls);
-  std::stable_sort(c.classes.begin(), c.classes.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+  for (const auto& [cls, n] : uses) classes.push_back(cls);
+  std::stable_sort(classes.begin(), classes.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
   if (nulls) {
-    c.nulls = c.classes.size();
-    c.classes.push_back(width == 32 ? 127 : 255);
+    c.header.nulls = classes.size();
+    classes.push_back(width == 32 ? 127 : 255);
   }
   return c;
 }
 
 std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
-  return test::faultText([&] { decodeNumlenColumn(bytes, count, options); });
-}
-
-struct Golden {
-  const char* name;
-  Bytes bytes;
-  NumlenStreamOptions options;
-  Values values;
-};
-
-std::vector<Golden> goldens() {
-  const Bytes allNull9x = hexBytes("07 00 00 00 02 04 01");
-  // The V2 all-null stream of the 64-bit coder with the default null value.
-  BitPacker allNull64;
-  allNull64.bit(0).bit(1).varUint5(kMax64).bit(1).varUint5(kMax64).bit(0).bit(1);
-  allNull64.varUint5(1).varUint5(1).bit(0);
-  return {
-      {"9.x all-null, 32-bit", allNull9x, k32v9x, {null, null, null, null}},
-      {"9.x all-null, 64-bit", allNull9x, k64v9x, {null, null}},
-      {"9.x all-null, no rows", allNull9x, k32v9x, {}},
-      {"V2 all-null, 32-bit", hexBytes("FE FF FF FF FF F0 FF FF FF FF 07 83 00"), k32v2, {null, null, null}},
-      {"V2 all-null, 64-bit", allNull64.align().bytes(), k64v2, {null, null}},
-      {"7 7 7, 9.x, 32-bit", hexBytes("41 00 00 00 3C 04 01"), k32v9x, {7, 7, 7}},
-      {"7 7 7, 9.x, 64-bit", hexBytes("41 00 00 00 3C 04 01"), k64v9x, {7, 7, 7}},
-      {"7 7 7, V2, 32-bit", hexBytes("3C 0C 02"), k32v2, {7, 7, 7}},
-      {"7 7 7, V2, 64-bit", hexBytes("3C 0C 02"), k64v2, {7, 7, 7}},
-      {"7 null 7 7, 9.x", hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02"), k32v9x, {7, null, 7, 7}},
-  };
+  return faultText([&] { decodeNumlenColumn(bytes, count, options); });
 }
 
 TEST(NumlenGolden, StreamsDecodeToTheirColumns) {
-  for (const Golden& g : goldens()) {
+  for (const ColumnGolden& g : numlenGoldens()) {
     SCOPED_TRACE(g.name);
     EXPECT_EQ(decodeNumlenColumn(g.bytes, g.values.size(), g.options), g.values);
   }
 }
 
 TEST(NumlenTruncation, EveryPrefixOfAGoldenStreamFails) {
-  for (const Golden& g : goldens()) {
-    for (std::size_t n = 0; n < g.bytes.size(); ++n) {
-      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
-      const Bytes prefix(g.bytes.begin(), g.bytes.begin() + n);
-      EXPECT_THROW(decodeNumlenColumn(prefix, g.values.size(), g.options), CorruptStream);
-    }
-  }
+  expectEveryPrefixFails(numlenGoldens(), [](const Bytes& prefix, const ColumnGolden& g) {
+    decodeNumlenColumn(prefix, g.values.size(), g.options);
+  });
 }
 
 // The examples of the class rule, each as a one-leaf table (a code of no
@@ -197,7 +133,8 @@ TEST(NumlenClasses, DifferencesOfTheExamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
     BitPacker stream;
-    stream.bit(0).bit(0).bit(1).varUint5(0).bit(0).bit(1).varUint5(1).varUint5(7).bits(c.cls, 7);
+    const unsigned w = std::max(1u, unsigned(std::bit_width(c.cls)));
+    stream.bit(0).bit(0).bit(1).varUint5(0).bit(0).bit(1).varUint5(1).varUint5(w).bits(c.cls, w);
     stream.bits(c.remaining, c.bits).bits(c.remaining, c.bits);
     EXPECT_EQ(decodeNumlenColumn(stream.align().bytes(), 2, k32v2), (Values{c.d, c.d}));
   }
@@ -212,16 +149,15 @@ TEST(NumlenNulls, NineXKeepsTheDeltaBaseV2CodesTheNullValue) {
   const std::uint64_t minus5 = std::uint64_t(-5);
   const Case cases[] = {
       {"9.x: 5, null, 7 are the differences 5 and 2",
-       {k32v9x, false, 0, 2, {9, 4, 127}, {5, null, 2}}, {5, null, 7}},
+       {k32v9x, {false, 0, 2, {9, 4, 127}}, {5, null, 2}}, {5, null, 7}},
       {"V2 with null value 0: the differences 5, -5, 7",
-       {k32v2, false, 0, 0, {9, 11}, {5, minus5, 7}}, {5, null, 7}},
+       {k32v2, {false, 0, 0, {9, 11}}, {5, minus5, 7}}, {5, null, 7}},
       {"V2 without the null flag: a value equal to the default null value stays",
-       {k32v2, true, 0, null, {3, 0}, {std::uint64_t(-1), 0}}, {-1, 0}},
+       {k32v2, {true, 0, null, {3, 0}}, {std::uint64_t(-1), 0}}, {-1, 0}},
       {"V2 with the null flag: the same value is a null",
-       {k32v2, true, 0, 0xFFFFFFFF, {3, 0}, {std::uint64_t(-1), 0}}, {null, 0}},
+       {k32v2, {true, 0, kU32, {3, 0}}, {std::uint64_t(-1), 0}}, {null, 0}},
       {"V2, 64-bit: the null value compares on all 64 bits",
-       {k64v2, true, 0, 0xFFFFFFFF, {125, 3}, {0xFFFFFFFF, std::uint64_t(-1)}}, {null, -1}},
-      {"9.x: the null leaf holds any symbol", {k64v9x, true, 100, 0, {0, 4}, {null, 2}}, {null, 102}},
+       {k64v2, {true, 0, kU32, {125, 3}}, {kU32, std::uint64_t(-1)}}, {null, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,16 +195,11 @@ TEST(NumlenClasses, EveryBitWidthInBothModesAndLayouts) {
       const Column c = columnOf(options, offset, mode.mean, column);
       // From mean 0 the column's differences take every value class.
       if (offset && mode.mean == 0) {
-        EXPECT_EQ(c.classes.size(), 4 * (width - 1) + (v9x ? 1 : 0));
+        EXPECT_EQ(c.header.classes.size(), 4 * (width - 1) + (v9x ? 1 : 0));
       }
       EXPECT_EQ(decodeNumlenColumn(numlenStream(c), column.size(), options), column);
     }
   }
-}
-
-TEST(NumlenTables, V2TakesTheVarSymbolsForm) {
-  const Column c{k32v2, false, 0, null, {4, 9, 1}, {2, 5, 1, 5}, true};
-  EXPECT_EQ(decodeNumlenColumn(numlenStream(c), 4, k32v2), (Values{2, 7, 8, 13}));
 }
 
 TEST(NumlenFaults, TextsNameTheFaultAndTheNumbers) {
@@ -294,16 +225,26 @@ TEST(NumlenFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt NUMLEN32 column: the 3 values end at byte 3 of 4"},
       {"fewer values than rows", hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02"), 9, k32v9x,
        "Truncated NUMLEN32 column: 1 bits wanted at bit 88, 0 left"},
-      {"null leaf outside the table", numlenStream({k32v9x, false, 0, 3, {0}, {0}}), 1, k32v9x,
+      {"null leaf outside the table", numlenStream({k32v9x, {false, 0, 3, {0}}, {0}}), 1, k32v9x,
        "Corrupt NUMLEN32 column: null leaf position 3 outside the 1 leaves"},
-      {"a 32-bit class of 31 bits", numlenStream({k32v2, false, 0, null, {124}, {}}), 0, k32v2,
+      {"a 32-bit class of 31 bits", numlenStream({k32v2, {false, 0, null, {124}}, {}}), 0, k32v2,
        "Corrupt NUMLEN32 column: Huffman leaf 0 holds 124, not a 32-bit length class"},
-      {"the null class without the null flag", numlenStream({k32v9x, false, 0, null, {0, 127}, {}}), 0, k32v9x,
+      {"the null class without the null flag", numlenStream({k32v9x, {false, 0, null, {0, 127}}, {}}), 0, k32v9x,
        "Corrupt NUMLEN32 column: Huffman leaf 1 holds 127, not a 32-bit length class"},
-      {"a 64-bit class of 63 bits", numlenStream({k64v9x, false, 0, null, {0, 252}, {}}), 0, k64v9x,
+      {"a 64-bit class of 63 bits", numlenStream({k64v9x, {false, 0, null, {0, 252}}, {}}), 0, k64v9x,
        "Corrupt NUMLEN64 column: Huffman leaf 1 holds 252, not a 64-bit length class"},
       {"a 32-bit mean of 35 bits", BitPacker().bit(0).bit(0).bit(1).ones(36).bits(7, 6).bytes(), 0, k32v2,
        "Corrupt NUMLEN32 column: variable-length number at bit 3 exceeds 32 bits"},
+      {"a mean whose last group is empty", BitPacker().bit(0).bit(0).bit(1).bits(33, 6).bits(0, 6).bytes(), 0, k32v2,
+       "Corrupt NUMLEN32 column: variable-length number at bit 3 ends in an empty group"},
+      {"9.x: a null leaf holding a value class", numlenStream({k64v9x, {true, 100, 0, {0, 4}}, {null, 2}}), 2,
+       k64v9x, "Corrupt NUMLEN64 column: null leaf 0 holds 0, not the null class 255"},
+      {"9.x: the all-null header in offset mode", numlenStream({k32v9x, {true, 0, 0, {0}}, {null}}), 1, k32v9x,
+       "Corrupt NUMLEN32 column: null leaf 0 holds 0, not the null class 127"},
+      {"9.x: symbol 0 on the null leaf beside a value leaf", numlenStream({k32v9x, {false, 0, 1, {4, 0}}, {2, null}}),
+       2, k32v9x, "Corrupt NUMLEN32 column: null leaf 1 holds 0, not the null class 127"},
+      {"V2: the var-symbols table of an embedded coder", numlenStream({k32v2, {false, 0, null, {4, 9, 1}, true}, {2, 5}}),
+       2, k32v2, "Corrupt NUMLEN32 column: var-symbols Huffman table at bit 4 where the layout has the index form"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,8 +280,7 @@ struct LongColumn {
 };
 
 std::vector<LongColumn> longColumns(std::size_t rows) {
-  const unsigned seed = 1000;
-  std::mt19937_64 random(seed);
+  std::mt19937_64 random(1000);
   auto column = [&](auto value) {
     Values values;
     for (std::size_t i = 0; i < rows; ++i) values.push_back(value(i));
@@ -435,8 +375,8 @@ TEST(NumlenColumnDecoder, LongColumnsDecodeAlikeByEveryEntryPoint) {
 // Every cut and a sample of bit flips: the decoder fails cleanly or decodes
 // some values, and then decodes the whole stream right.
 TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
-  const unsigned seed = 4242;
-  std::mt19937 random(seed);
+  const unsigned start = 4242;
+  std::mt19937 random(start);
   for (const LongColumn& c : longColumns(300)) {
     SCOPED_TRACE(c.name);
     const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
@@ -454,9 +394,9 @@ TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
       } catch (const CorruptStream&) {
       }
     }
-    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing seed: " << seed;
+    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "random start " << start;
   }
 }
 
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

@@ -10,19 +10,19 @@
 #include "platform/rereri/numlen_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "platform/rereri/zips_reader.h"
-#include "platform/rereri/tests/stream_builder.h"
+#include "platform/rereri/tests/golden_streams.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
 
-using test::Bytes;
-using test::hexBytes;
-
 constexpr int kIterations = 100000;
-constexpr NumlenStreamOptions kEveryWidthAndLayout[] = {{NumlenWidth::bits32, Layout::v9x},
-                                                        {NumlenWidth::bits64, Layout::v9x},
-                                                        {NumlenWidth::bits32, Layout::v2},
-                                                        {NumlenWidth::bits64, Layout::v2}};
+
+template <typename Golden>
+std::vector<Bytes> bytesOf(const std::vector<Golden>& goldens) {
+  std::vector<Bytes> bytes;
+  for (const Golden& g : goldens) bytes.push_back(g.bytes);
+  return bytes;
+}
 
 Bytes mutated(std::mt19937& random, const std::vector<Bytes>& valid) {
   Bytes bytes = valid[random() % valid.size()];
@@ -48,33 +48,31 @@ Bytes randomBytes(std::mt19937& random) {
 // Feeds decode kIterations inputs, random bytes and mutated valid streams
 // in turn; it may throw CorruptStream and nothing else.
 template <typename Decode>
-void fuzz(unsigned seed, const std::vector<Bytes>& valid, Decode&& decode) {
-  std::mt19937 random(seed);
+void fuzz(unsigned start, const std::vector<Bytes>& valid, Decode&& decode) {
+  std::mt19937 random(start);
   for (int i = 0; i < kIterations; ++i) {
     const Bytes bytes = i % 2 ? randomBytes(random) : mutated(random, valid);
     try {
       decode(bytes, random);
     } catch (const CorruptStream&) {
     } catch (const std::exception& e) {
-      FAIL() << "failing seed: " << seed << ", iteration " << i << ": " << e.what();
+      FAIL() << "random start " << start << ", iteration " << i << ": " << e.what();
     }
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
 TEST(ReaderFuzz, NumlenColumnsDecodeOrThrow) {
-  const std::vector<Bytes> valid = {
-      hexBytes("07 00 00 00 02 04 01"), hexBytes("FE FF FF FF FF F0 FF FF FF FF 07 83 00"),
-      hexBytes("41 00 00 00 3C 04 01"), hexBytes("3C 0C 02"), hexBytes("F7 01 02 00 06 0F C2 31 E0 0F 02")};
-  fuzz(2304, valid, [&](const Bytes& bytes, std::mt19937& random) {
+  fuzz(2304, bytesOf(numlenGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 64;
     ASSERT_EQ(decodeNumlenColumn(bytes, count, kEveryWidthAndLayout[random() % 4]).size(), count);
   });
 }
 
 TEST(ReaderFuzz, HuffmanTablesReadAndDecodeOrThrow) {
-  const std::vector<Bytes> valid = {hexBytes("84 50 6F 00 FF 00"), hexBytes("84 B0 50 F5 06 FF 00"),
-                                    hexBytes("10 82 54 00 02")};
+  // Each table followed by code bits.
+  std::vector<Bytes> valid = bytesOf(tableGoldens());
+  for (Bytes& bytes : valid) bytes.insert(bytes.end(), {0xFF, 0x00});
   fuzz(1997, valid, [&](const Bytes& bytes, std::mt19937& random) {
     BitReader in(bytes, "fuzzed table");
     const unsigned form = random() % 3;
@@ -88,10 +86,7 @@ TEST(ReaderFuzz, HuffmanTablesReadAndDecodeOrThrow) {
 }
 
 TEST(ReaderFuzz, BitVectorsDecodeOrThrow) {
-  // The number-length, Huffman and raw forms; runs 2 1 2 1 from two leaves.
-  const std::vector<Bytes> valid = {hexBytes("E3 F9 09 02"), hexBytes("2B 20 50 CE 07"), hexBytes("AA 00"),
-                                    hexBytes("27 40 08 B6 00")};
-  fuzz(2107, valid, [&](const Bytes& bytes, std::mt19937& random) {
+  fuzz(2107, bytesOf(bitVectorGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t nBits = random() % 2 ? random() % 64 : random() % 2000;
     BitReader in(bytes, "fuzzed bit vector");
     BitVectorDecoder decoder(in);
@@ -100,23 +95,18 @@ TEST(ReaderFuzz, BitVectorsDecodeOrThrow) {
 }
 
 TEST(ReaderFuzz, RlenumlenColumnsDecodeOrThrow) {
-  const std::vector<Bytes> valid = {hexBytes("23 01 01 00 04 08 C1 42 10 04 01"),
-                                    hexBytes("04 10 82 54 00 02 18 04 03"),
-                                    hexBytes("9C 00 00 00 14 04 01 01 82 00")};
-  fuzz(2160, valid, [&](const Bytes& bytes, std::mt19937& random) {
+  fuzz(2160, bytesOf(rlenumlenGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 64;
     ASSERT_EQ(decodeRlenumlenColumn(bytes, count, kEveryWidthAndLayout[random() % 4]).size(), count);
   });
 }
 
 TEST(ReaderFuzz, ZipsColumnsDecodeOrThrow) {
-  const std::vector<Bytes> valid = {hexBytes("A3 00 00 00 14 04 01 08 82"), hexBytes("14 08 02 01 00 82 40 10 00"),
-                                    hexBytes("94 00 00 00 0C 04 01 01 82 00")};
-  fuzz(2161, valid, [&](const Bytes& bytes, std::mt19937& random) {
+  fuzz(2161, bytesOf(zipsGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t rows = random() % 32;
     ASSERT_EQ(decodeZipsColumn(bytes, rows, random() % 2 ? Layout::v9x : Layout::v2).size(), rows);
   });
 }
 
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

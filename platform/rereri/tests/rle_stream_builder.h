@@ -59,6 +59,12 @@ inline void putCode(BitPacker& out, Code c, const CoderHeader& h) {
   out.bits(c.remaining, c.remainingBits);
 }
 
+// Run lengths in offset mode from mean 0: class 0 is the entry 0 (length
+// 1), class 1 the entry 1 (length 2), class 4 the entry 2 (length 3).
+inline const CoderHeader kLengths9x{true, 0, std::nullopt, {0, 1, 4}};
+inline const CoderHeader kLengthsV2{true, 0, std::nullopt, {0, 1, 4}, true};
+constexpr Code kLength1{0}, kLength2{1}, kLength3{2};
+
 // Run-length coder header, value coder header, then per run its value code
 // and its length code; the 9.x block with both byte sums.
 struct RleStream {

@@ -3,82 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
+#include "platform/rereri/tests/golden_streams.h"
 #include "platform/rereri/tests/rle_stream_builder.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
 
-using test::Bytes;
-using test::Code;
-using test::CoderHeader;
-using test::hexBytes;
-using test::RleStream;
-using Values = std::vector<std::optional<std::int64_t>>;
-
-constexpr NumlenStreamOptions k32v9x{NumlenWidth::bits32, Layout::v9x};
-constexpr NumlenStreamOptions k64v9x{NumlenWidth::bits64, Layout::v9x};
-constexpr NumlenStreamOptions k32v2{NumlenWidth::bits32, Layout::v2};
-constexpr NumlenStreamOptions k64v2{NumlenWidth::bits64, Layout::v2};
-constexpr auto null = std::nullopt;
-constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
-constexpr std::uint32_t kU32 = 0xFFFFFFFF;
-
 std::string failureText(const Bytes& bytes, std::size_t count, NumlenStreamOptions options) {
-  return test::faultText([&] { decodeRlenumlenColumn(bytes, count, options); });
-}
-
-struct Golden {
-  const char* name;
-  Bytes bytes;
-  NumlenStreamOptions options;
-  Values values;
-};
-
-// The worked examples: 1, 1, 2, 3 is the runs (1, 2), (2, 1), (3, 1), the
-// values in delta mode from a one-leaf table of class 1, the run lengths in
-// offset mode with mean 0; three nulls are the all-null form.
-std::vector<Golden> goldens() {
-  return {
-      {"1 1 2 3, 9.x, 32-bit", hexBytes("23 01 01 00 04 08 C1 42 10 04 01"), k32v9x, {1, 1, 2, 3}},
-      {"1 1 2 3, 9.x, 64-bit", hexBytes("23 01 01 00 04 08 C1 42 10 04 01"), k64v9x, {1, 1, 2, 3}},
-      {"1 1 2 3, V2", hexBytes("04 10 82 54 00 02 18 04 03"), k32v2, {1, 1, 2, 3}},
-      {"three nulls, 9.x", hexBytes("9C 00 00 00 14 04 01 01 82 00"), k32v9x, {null, null, null}},
-  };
+  return faultText([&] { decodeRlenumlenColumn(bytes, count, options); });
 }
 
 TEST(RlenumlenGolden, StreamsDecodeToTheirColumns) {
-  for (const Golden& g : goldens()) {
+  for (const ColumnGolden& g : rlenumlenGoldens()) {
     SCOPED_TRACE(g.name);
     EXPECT_EQ(decodeRlenumlenColumn(g.bytes, g.values.size(), g.options), g.values);
   }
 }
 
 TEST(RlenumlenGolden, RunsAsStored) {
-  const Bytes bytes = hexBytes("23 01 01 00 04 08 C1 42 10 04 01");
-  BitReader in(bytes, "test stream");
+  BitReader in(kRlenumlen1123v9x, "test stream");
   EXPECT_EQ(readRleRuns(in, 4, k32v9x), (std::vector<RleRun>{{1, 2}, {2, 1}, {3, 1}}));
 }
 
 TEST(RlenumlenTruncation, EveryPrefixOfAGoldenStreamFails) {
-  for (const Golden& g : goldens()) {
-    for (std::size_t n = 0; n < g.bytes.size(); ++n) {
-      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
-      const Bytes prefix(g.bytes.begin(), g.bytes.begin() + n);
-      EXPECT_THROW(decodeRlenumlenColumn(prefix, g.values.size(), g.options), CorruptStream);
-    }
-  }
+  expectEveryPrefixFails(rlenumlenGoldens(), [](const Bytes& prefix, const ColumnGolden& g) {
+    decodeRlenumlenColumn(prefix, g.values.size(), g.options);
+  });
 }
-
-// Run lengths in offset mode from mean 0: class 0 is the entry 0 (length
-// 1), class 1 the entry 1 (length 2), class 4 the entry 2 (length 3).
-const CoderHeader kLengths9x{true, 0, null, {0, 1, 4}};
-const CoderHeader kLengthsV2{true, 0, null, {0, 1, 4}, true};
-constexpr Code kLength1{0}, kLength2{1}, kLength3{2};
 
 TEST(RlenumlenRuns, ModesNullsAndWidths) {
   struct Case {
@@ -112,6 +65,10 @@ TEST(RlenumlenRuns, ModesNullsAndWidths) {
        {Layout::v9x, kLengths9x, {false, 0, null, {160, 158}}, {{{0, 0, 39}, kLength2}, {{1, (1ull << 38) - 1, 38}, kLength1}}},
        k64v9x,
        {1ll << 40, 1ll << 40, 0}},
+      {"V2: a present value equal to the null value beside a null, two runs that read alike",
+       {Layout::v2, kLengthsV2, {false, 0, 0, {0}}, {{{0}, kLength2}, {{0}, kLength1}}},
+       k32v2,
+       {null, null, null}},
       {"64-bit, V2: the null value and the mean on 64 bits",
        {Layout::v2, kLengthsV2, {true, kMax64, kMax64, {0, 3}}, {{{1}, kLength1}, {{0}, kLength2}}},
        k64v2,
@@ -119,7 +76,7 @@ TEST(RlenumlenRuns, ModesNullsAndWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decodeRlenumlenColumn(test::rleStream(c.stream), c.values.size(), c.options), c.values);
+    EXPECT_EQ(decodeRlenumlenColumn(rleStream(c.stream), c.values.size(), c.options), c.values);
   }
 }
 
@@ -128,7 +85,7 @@ TEST(RlenumlenRuns, ModesNullsAndWidths) {
 // wrapped to an empty run.
 TEST(RlenumlenRuns, LongestRunsTheLayoutAllows) {
   auto oneRun = [](std::uint32_t entry) {
-    return test::rleStream({Layout::v9x, {true, entry, null, {0}}, {false, 0, null, {1}}, {{{0}, {0}}}});
+    return rleStream({Layout::v9x, {true, entry, null, {0}}, {false, 0, null, {1}}, {{{0}, {0}}}});
   };
   const Bytes longest = oneRun(kU32 - 1);
   BitReader in(longest, "test stream");
@@ -149,14 +106,14 @@ TEST(RlenumlenFaults, TextsNameTheFaultAndTheNumbers) {
     NumlenStreamOptions options;
     std::string text;
   };
-  const Bytes golden = hexBytes("23 01 01 00 04 08 C1 42 10 04 01");
+  const Bytes& golden = kRlenumlen1123v9x;
   const Case cases[] = {
       {"a run longer than the values left", golden, 1, k32v9x,
        "Corrupt RLENUMLEN column: run 0 of 2 values exceeds the 1 values left"},
       {"fewer values than the count", golden, 20, k64v9x,
        "Truncated RLENUMLEN64 column: 1 bits wanted at bit 88, 0 left"},
       {"a run length coded as a null",
-       test::rleStream({Layout::v9x, {false, 0, 1, {0, 127}}, {false, 0, null, {1}}, {{{0}, {1}}}}), 1, k32v9x,
+       rleStream({Layout::v9x, {false, 0, 1, {0, 127}}, {false, 0, null, {1}}, {{{0}, {1}}}}), 1, k32v9x,
        "Corrupt RLENUMLEN column: the length of run 0 is coded as a null"},
       {"header section sum", hexBytes("24 01 01 00 04 08 C1 42 10 04 01"), 4, k32v9x,
        "Corrupt RLENUMLEN column: header section byte sum is 291, the block header says 292"},
@@ -173,5 +130,43 @@ TEST(RlenumlenFaults, TextsNameTheFaultAndTheNumbers) {
   }
 }
 
+// Streams that read as runs but that no writer makes: runs that are not
+// maximal, V2 coder headers in a form the place does not take.
+TEST(RlenumlenFaults, RunsAndHeadersNoWriterMakes) {
+  struct Case {
+    const char* name;
+    RleStream stream;
+    NumlenStreamOptions options;
+    std::size_t count;
+    std::string text;
+  };
+  const CoderHeader lengthsWithNulls{true, 0, 0, {0, 1, 4}, true};
+  const CoderHeader lengthsIndexForm{true, 0, null, {0, 1, 4}};
+  const Case cases[] = {
+      {"9.x: 5 then 5 again as a run of its own",
+       {Layout::v9x, kLengths9x, {false, 0, null, {9, 0}}, {{{0, 0, 1}, kLength1}, {{1}, kLength2}}}, k32v9x, 3,
+       "Corrupt RLENUMLEN column: run 1 repeats the value of run 0"},
+      {"9.x: two null runs in a row",
+       {Layout::v9x, kLengths9x, {false, 0, 1, {9, 127}}, {{{0, 0, 1}, kLength1}, {{1}, kLength1}, {{1}, kLength2}}},
+       k32v9x, 4, "Corrupt RLENUMLEN column: run 2 repeats the value of run 1"},
+      {"V2: a value that is not the null value twice",
+       {Layout::v2, kLengthsV2, {true, 5, 7, {0}}, {{{0}, kLength1}, {{0}, kLength1}}}, k64v2, 2,
+       "Corrupt RLENUMLEN64 column: run 1 repeats the value of run 0"},
+      {"V2: a run-length coder that announces nulls",
+       {Layout::v2, lengthsWithNulls, {false, 0, null, {1}}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: run-length coder null flag at bit 1 is 1, not 0"},
+      {"V2: a run-length coder with the index-form table",
+       {Layout::v2, lengthsIndexForm, {false, 0, null, {1}}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: index-form Huffman table at bit 10 where the layout has the var-symbols form"},
+      {"V2: a value coder with the var-symbols table",
+       {Layout::v2, kLengthsV2, {false, 0, null, {1}, true}, {{{0}, kLength1}}}, k32v2, 1,
+       "Corrupt RLENUMLEN column: var-symbols Huffman table at bit 69 where the layout has the index form"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureText(rleStream(c.stream), c.count, c.options), c.text);
+  }
+}
+
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test

@@ -5,63 +5,30 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/rereri/tests/golden_streams.h"
 #include "platform/rereri/tests/rle_stream_builder.h"
 
-namespace zefdb {
+namespace zefdb::test {
 namespace {
 
-using test::Bytes;
-using test::Code;
-using test::CoderHeader;
-using test::hexBytes;
-using test::RleStream;
 using Pairs = std::vector<ZipsPair>;
 
-constexpr auto null = std::nullopt;
-
 std::string failureText(const Bytes& bytes, std::size_t rows, Layout layout) {
-  return test::faultText([&] { decodeZipsColumn(bytes, rows, layout); });
-}
-
-struct Golden {
-  const char* name;
-  Bytes bytes;
-  Layout layout;
-  Pairs pairs;
-};
-
-// The worked examples: rows (1, 1), (1, 2), (2, 2) are the codes 1 1 1 2 2 2,
-// the runs (1, 3) and (2, 3); a row without a byte buffer is two null codes.
-std::vector<Golden> goldens() {
-  const Pairs rows{{1, 1}, {1, 2}, {2, 2}};
-  return {
-      {"(1, 1) (1, 2) (2, 2), 9.x", hexBytes("A3 00 00 00 14 04 01 08 82"), Layout::v9x, rows},
-      {"(1, 1) (1, 2) (2, 2), V2", hexBytes("14 08 02 01 00 82 40 10 00"), Layout::v2, rows},
-      {"one row of an empty buffer, 9.x", hexBytes("94 00 00 00 0C 04 01 01 82 00"), Layout::v9x, {{null, null}}},
-  };
+  return faultText([&] { decodeZipsColumn(bytes, rows, layout); });
 }
 
 TEST(ZipsGolden, StreamsDecodeToTheirRows) {
-  for (const Golden& g : goldens()) {
+  for (const ZipsGolden& g : zipsGoldens()) {
     SCOPED_TRACE(g.name);
     EXPECT_EQ(decodeZipsColumn(g.bytes, g.pairs.size(), g.layout), g.pairs);
   }
 }
 
 TEST(ZipsTruncation, EveryPrefixOfAGoldenStreamFails) {
-  for (const Golden& g : goldens()) {
-    for (std::size_t n = 0; n < g.bytes.size(); ++n) {
-      SCOPED_TRACE(std::string(g.name) + ", prefix of " + std::to_string(n));
-      EXPECT_THROW(decodeZipsColumn(Bytes(g.bytes.begin(), g.bytes.begin() + n), g.pairs.size(), g.layout),
-                   CorruptStream);
-    }
-  }
+  expectEveryPrefixFails(zipsGoldens(), [](const Bytes& prefix, const ZipsGolden& g) {
+    decodeZipsColumn(prefix, g.pairs.size(), g.layout);
+  });
 }
-
-// Run lengths in offset mode from mean 0: class 0 is the entry 0 (length
-// 1), class 1 the entry 1 (length 2), class 4 the entry 2 (length 3).
-const CoderHeader kLengths9x{true, 0, null, {0, 1, 4}};
-constexpr Code kLength1{0}, kLength2{1}, kLength3{2};
 
 TEST(ZipsRuns, RunsCrossRowsAndNullsFollowTheLayout) {
   struct Case {
@@ -86,23 +53,55 @@ TEST(ZipsRuns, RunsCrossRowsAndNullsFollowTheLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decodeZipsColumn(test::rleStream(c.stream), c.pairs.size(), c.stream.layout), c.pairs);
+    EXPECT_EQ(decodeZipsColumn(rleStream(c.stream), c.pairs.size(), c.stream.layout), c.pairs);
   }
 }
 
 TEST(ZipsRuns, OneRunOverManyRows) {
   const std::uint32_t rows = 1u << 16;
   const Bytes bytes =
-      test::rleStream({Layout::v9x, {true, 2 * rows - 1, null, {0}}, {false, 0, null, {9}}, {{{0, 1, 1}, {0}}}});
+      rleStream({Layout::v9x, {true, 2 * rows - 1, null, {0}}, {false, 0, null, {9}}, {{{0, 1, 1}, {0}}}});
   const Pairs pairs = decodeZipsColumn(bytes, rows, Layout::v9x);
   EXPECT_EQ(pairs.size(), rows);
   EXPECT_TRUE(std::all_of(pairs.begin(), pairs.end(), [](const ZipsPair& p) { return p == ZipsPair{7, 7}; }));
 }
 
 TEST(ZipsFaults, CodesBeyondTheRows) {
-  EXPECT_EQ(failureText(hexBytes("A3 00 00 00 14 04 01 08 82"), 1, Layout::v9x),
+  EXPECT_EQ(failureText(zipsGoldens()[0].bytes, 1, Layout::v9x),
             "Corrupt ZIPS column: run 0 of 3 values exceeds the 2 values left");
 }
 
+// The value coder stays in delta mode, and in V2 keeps the var-symbols
+// table, except in the all-null header; runs are maximal across rows too.
+TEST(ZipsFaults, HeadersAndRunsNoWriterMakes) {
+  struct Case {
+    const char* name;
+    RleStream stream;
+    std::size_t rows;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"9.x: offset mode", {Layout::v9x, kLengths9x, {true, 3, null, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 69 where the layout has delta mode"},
+      {"9.x: the all-null header in offset mode", {Layout::v9x, kLengths9x, {true, 0, 0, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 75 where the layout has delta mode"},
+      {"V2: offset mode", {Layout::v2, kLengthsV2, {true, 3, null, {0}, true}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: offset mode at bit 67 where the layout has delta mode"},
+      {"V2: the index-form table outside the all-null header",
+       {Layout::v2, kLengthsV2, {false, 0, kU32, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: index-form Huffman table at bit 111 where the layout has the var-symbols form"},
+      {"V2: the all-null header with a mean that is not the null value",
+       {Layout::v2, kLengthsV2, {true, 5, kU32, {0}}, {{{0}, kLength2}}}, 1,
+       "Corrupt ZIPS column: index-form Huffman table at bit 117 where the layout has the var-symbols form"},
+      {"9.x: the code of one row as two runs",
+       {Layout::v9x, kLengths9x, {false, 0, null, {9, 0}}, {{{0, 0, 1}, kLength1}, {{1}, kLength1}}}, 1,
+       "Corrupt ZIPS column: run 1 repeats the value of run 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureText(rleStream(c.stream), c.rows, c.stream.layout), c.text);
+  }
+}
+
 }  // namespace
-}  // namespace zefdb
+}  // namespace zefdb::test
