@@ -40,6 +40,10 @@ static_assert(std::endian::native == std::endian::little,
 // differ in the block header, the null rules and the table forms.
 enum class Layout { v2, v9x };
 
+// The 9.x layout belongs to format version 2304 and above, the V2 layout to
+// the older versions (512).
+inline Layout layoutOfFormatVersion(std::uint32_t version) { return version >= 2304 ? Layout::v9x : Layout::v2; }
+
 // A grow-only byte block. Growing discards the contents.
 struct ScratchBuffer {
   std::uint32_t capacity = 0;

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "Compressor/factory.h"
-#include "Compressor/tests/data_columns.h"
-#include "Compressor/tests/test_support.h"
+#include "testsupport/data_columns.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 #include "container/container_writer.h"
 #include "container/formatters/tests/formatter_test_support.h"
 #include "container/tests/temp_folder.h"
@@ -40,33 +41,33 @@ using Cells = std::vector<std::optional<std::int64_t>>;
 
 // A compressor's column of one block: its fields' cells, packed as the
 // pipeline packs a field group.
-using PackColumn = std::function<compressor_test::VariantColumn(const std::vector<const Cells*>& fields,
+using PackColumn = std::function<testsupport::VariantColumn(const std::vector<const Cells*>& fields,
                                                                 std::size_t first, std::size_t count)>;
 
-compressor_test::VariantColumn int32Column(const std::vector<const Cells*>& fields, std::size_t first,
+testsupport::VariantColumn int32Column(const std::vector<const Cells*>& fields, std::size_t first,
                                            std::size_t count) {
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
     const auto& cell = (*fields[0])[i];
     cells.push_back(cell ? decore::gis_variant_t(static_cast<int>(*cell)) : decore::gis_variant_t());
   }
-  return compressor_test::VariantColumn(std::move(cells));
+  return testsupport::VariantColumn(std::move(cells));
 }
 
-compressor_test::VariantColumn int64Column(const std::vector<const Cells*>& fields, std::size_t first,
+testsupport::VariantColumn int64Column(const std::vector<const Cells*>& fields, std::size_t first,
                                            std::size_t count) {
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
     const auto& cell = (*fields[0])[i];
     cells.push_back(cell ? decore::gis_variant_t(*cell) : decore::gis_variant_t());
   }
-  return compressor_test::VariantColumn(std::move(cells));
+  return testsupport::VariantColumn(std::move(cells));
 }
 
 constexpr std::int32_t kInt32Null = 0x7FFFFFFF;  // the default "zvalue" of the 32-bit kinds
 
 // A ZIPS row: both codes in 8 bytes, a null field as the null code.
-compressor_test::VariantColumn zipsColumn(const std::vector<const Cells*>& fields, std::size_t first,
+testsupport::VariantColumn zipsColumn(const std::vector<const Cells*>& fields, std::size_t first,
                                           std::size_t count) {
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
@@ -74,7 +75,7 @@ compressor_test::VariantColumn zipsColumn(const std::vector<const Cells*>& field
     for (int half : {0, 1}) codes[half] = static_cast<std::int32_t>((*fields[half])[i].value_or(kInt32Null));
     cells.push_back(decore::blob_t(codes, sizeof codes));
   }
-  return compressor_test::VariantColumn(std::move(cells));
+  return testsupport::VariantColumn(std::move(cells));
 }
 
 struct Kind {
@@ -180,7 +181,7 @@ const Cells& cellsOf(const char* file, const LogicalField& field) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   Cells cells;
-  for (std::int64_t value : compressor_test::readDataColumn({file, field.property})) {
+  for (std::int64_t value : testsupport::readDataColumn({file, field.property})) {
     cells.push_back(field.nulls == Nulls::zeros && value == 0 ? std::nullopt : std::optional(value));
   }
   return cache.emplace(key, std::move(cells)).first->second;
@@ -273,14 +274,14 @@ std::vector<std::uint32_t> blockSizes(std::size_t rows, std::size_t perBlock) {
   return sizes;
 }
 
-Bytes compress(const Kind& kind, compressor_test::VariantColumn column, std::uint32_t version) {
+Bytes compress(const Kind& kind, testsupport::VariantColumn column, std::uint32_t version) {
   zefdb_utils::IVekCompressor* compressor = zefdb_utils::createCompressor(kind.guid);
   compressor->getParamSet()->intNullValue = kind.intNullValue;
-  compressor_test::StreamPtr stream = compressor_test::newStream(version >= kNewFormatVersion);
+  testsupport::StreamPtr stream = testsupport::newStream(zefdb_utils::layoutOfFormatVersion(version));
   stream->rewind();
-  compressor->compress(&column, version >= kNewFormatVersion, stream.get());
+  compressor->compress(&column, zefdb_utils::layoutOfFormatVersion(version), stream.get());
   compressor->release();
-  return compressor_test::finishedBytes(*stream);
+  return testsupport::finishedBytes(*stream);
 }
 
 void writeContainer(const std::string& path, const DataSet& set, const std::vector<WrittenField>& fields,

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Compressor/tests/test_support.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 #include "container/formatters/formatter_factory.h"
 #include "container/formatters/formatter_guids.h"
 #include "container/formatters/vek_column.h"
@@ -38,8 +39,8 @@ inline Formatter byPair(std::uint32_t version, const char16_t* physical, const c
   return Formatter(createFormatter(version, physical, logical));
 }
 
-using compressor_test::hex;
-using compressor_test::toHex;
+using testsupport::hex;
+using testsupport::toHex;
 
 inline const Bytes kNullGuidBytes(16, 0);
 
