@@ -174,10 +174,11 @@ std::optional<SpatialReferenceInfo> Korvane::spatialReference(std::int64_t id) {
 }
 
 std::int64_t Korvane::addSpatialReference(const SpatialReferenceInfo& r) {
-  Statement insert(db_,
-                   "INSERT INTO kvn_spatial_references(text, has_xy, false_x, false_y, xy_scale, has_z, false_z, "
-                   "z_scale, has_m, false_m, m_scale, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax, xy_tolerance, "
-                   "z_tolerance, m_tolerance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  Statement insert(
+      db_,
+      "INSERT INTO kvn_spatial_references(text, has_xy, false_x, false_y, xy_scale, has_z, false_z, "
+      "z_scale, has_m, false_m, m_scale, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax, xy_tolerance, "
+      "z_tolerance, m_tolerance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   insert.bind(1, narrow(r.text)).bind(2, std::int64_t{r.hasXY}).bind(3, r.falseX).bind(4, r.falseY);
   insert.bind(5, r.xyScale).bind(6, std::int64_t{r.hasZ}).bind(7, r.falseZ).bind(8, r.zScale);
   insert.bind(9, std::int64_t{r.hasM}).bind(10, r.falseM).bind(11, r.mScale);

@@ -67,10 +67,12 @@ std::vector<int> ClassObject::selectedFields(IHostQueryFilter* filter) const {
 
 HRESULT ClassObject::FindField(BSTR name, LONG* index) {
   if (!index) return E_POINTER;
-  return callWith("IHostClass.FindField", [&] { return argumentText(name); }, [&] {
-    *index = info_.findField(bstrText(name));
-    return S_OK;
-  });
+  return callWith(
+      "IHostClass.FindField", [&] { return argumentText(name); },
+      [&] {
+        *index = info_.findField(bstrText(name));
+        return S_OK;
+      });
 }
 
 HRESULT ClassObject::get_Fields(IHostFields** fields) {
@@ -136,11 +138,7 @@ HRESULT ClassObject::AddIndex(IHostIndex* index) {
 }
 
 HRESULT ClassObject::get_HasOID(VARIANT_BOOL* hasOID) {
-  if (!hasOID) return E_POINTER;
-  return call("IHostClass.get_HasOID", [&] {
-    *hasOID = variantBool(info_.oidField() >= 0);
-    return S_OK;
-  });
+  return getValue("IHostClass.get_HasOID", hasOID, variantBool(info_.oidField() >= 0));
 }
 
 HRESULT ClassObject::get_OIDFieldName(BSTR* name) {
@@ -170,20 +168,17 @@ HRESULT ClassObject::Search(IHostQueryFilter* filter, VARIANT_BOOL recycling, IH
 
 HRESULT ClassObject::Select(IHostQueryFilter* filter, LONG kind, LONG option, IWorkspace* workspace,
                             IHostSelectionSet** selection) {
-  return callOutWith("IHostTable.Select",
-                     [&] { return argumentText(kind) + "," + argumentText(option); }, selection, [&]() -> HRESULT {
-    if (filter) return failCall(E_INVALIDARG, "selections by a filter are not served");
-    *selection = make<SelectionSetObject>(win::ComPtr<ClassObject>(this), workspace_->korvane(), info_).detach();
-    return S_OK;
-  });
+  return callOutWith(
+      "IHostTable.Select", [&] { return argumentText(kind) + "," + argumentText(option); }, selection,
+      [&]() -> HRESULT {
+        if (filter) return failCall(E_INVALIDARG, "selections by a filter are not served");
+        *selection = make<SelectionSetObject>(win::ComPtr<ClassObject>(this), workspace_->korvane(), info_).detach();
+        return S_OK;
+      });
 }
 
 HRESULT ClassObject::get_ShapeType(LONG* geometryType) {
-  if (!geometryType) return E_POINTER;
-  return call("IHostFeatureClass.get_ShapeType", [&] {
-    *geometryType = info_.geometryType;
-    return S_OK;
-  });
+  return getValue("IHostFeatureClass.get_ShapeType", geometryType, info_.geometryType);
 }
 
 HRESULT ClassObject::get_ShapeFieldName(BSTR* name) {
@@ -197,19 +192,13 @@ HRESULT ClassObject::get_ShapeFieldName(BSTR* name) {
 HRESULT ClassObject::get_FeatureDataset(IHostFeatureDataset** featureDataset) {
   return callOut("IHostFeatureClass.get_FeatureDataset", featureDataset, [&] {
     if (info_.featureDataset) {
-      *featureDataset =
-          make<FeatureDataset>(workspace_, workspace_->korvane()->dataset(info_.featureDataset)).detach();
+      *featureDataset = make<FeatureDataset>(workspace_, workspace_->korvane()->dataset(info_.featureDataset)).detach();
     }
     return S_OK;
   });
 }
 
-HRESULT ClassObject::get_Name(BSTR* name) {
-  return callOut("IHostDataset.get_Name", name, [&] {
-    *name = allocBstr(info_.name);
-    return S_OK;
-  });
-}
+HRESULT ClassObject::get_Name(BSTR* name) { return getText("IHostDataset.get_Name", name, info_.name); }
 
 HRESULT ClassObject::get_FullName(IHostName** fullName) {
   return callOut("IHostDataset.get_FullName", fullName, [&] {
@@ -218,13 +207,7 @@ HRESULT ClassObject::get_FullName(IHostName** fullName) {
   });
 }
 
-HRESULT ClassObject::get_Type(LONG* type) {
-  if (!type) return E_POINTER;
-  return call("IHostDataset.get_Type", [&] {
-    *type = info_.type;
-    return S_OK;
-  });
-}
+HRESULT ClassObject::get_Type(LONG* type) { return getValue("IHostDataset.get_Type", type, info_.type); }
 
 HRESULT ClassObject::get_Workspace(IWorkspace** workspace) {
   return callOut("IHostDataset.get_Workspace", workspace, [&] { return handOut(workspace_, workspace); });
@@ -246,11 +229,13 @@ HRESULT ClassObject::get_Extent(IHostEnvelope** extent) {
 }
 
 HRESULT ClassObject::SetMode(LONG mode) {
-  return callWith("IHostLoadMode.SetMode", [&] { return argumentText(mode); }, [&] {
-    if (mode != 1 && mode != 2) return E_INVALIDARG;
-    mode_ = mode;
-    return S_OK;
-  });
+  return callWith(
+      "IHostLoadMode.SetMode", [&] { return argumentText(mode); },
+      [&] {
+        if (mode != 1 && mode != 2) return E_INVALIDARG;
+        mode_ = mode;
+        return S_OK;
+      });
 }
 
 HRESULT ClassObject::UpdateExtent() {

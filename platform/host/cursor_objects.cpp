@@ -7,17 +7,16 @@
 namespace host {
 
 HRESULT QueryFilterObject::put_SubFields(BSTR fields) {
-  return callWith("IHostQueryFilter.put_SubFields", [&] { return argumentText(fields); }, [&] {
-    subFields_ = bstrText(fields);
-    return S_OK;
-  });
+  return callWith(
+      "IHostQueryFilter.put_SubFields", [&] { return argumentText(fields); },
+      [&] {
+        subFields_ = bstrText(fields);
+        return S_OK;
+      });
 }
 
 HRESULT QueryFilterObject::get_SubFields(BSTR* fields) {
-  return callOut("IHostQueryFilter.get_SubFields", fields, [&] {
-    *fields = allocBstr(subFields_);
-    return S_OK;
-  });
+  return getText("IHostQueryFilter.get_SubFields", fields, subFields_);
 }
 
 CursorObject::CursorObject(std::shared_ptr<Korvane> korvane, DatasetInfo dataset, std::vector<int> fields,
@@ -42,9 +41,8 @@ HRESULT CursorObject::get_Fields(IHostFields** fields) {
 
 HRESULT CursorObject::FindField(BSTR name, LONG* index) {
   if (!index) return E_POINTER;
-  return callWith("IHostCursor.FindField", [&] { return argumentText(name); }, [&] {
-    return fieldList_->FindField(name, index);
-  });
+  return callWith(
+      "IHostCursor.FindField", [&] { return argumentText(name); }, [&] { return fieldList_->FindField(name, index); });
 }
 
 bool CursorObject::stepToNextRow() {
@@ -118,7 +116,8 @@ void RowObject::load(const Statement& statement, const std::vector<LONG>& types)
         value.vt = VT_BSTR;
         break;
       case kFieldGeometry:
-        value.punkVal = static_cast<IHostShapeExport*>(new ShapeObject(statement.blob(column), statement.bytes(column)));
+        value.punkVal =
+            static_cast<IHostShapeExport*>(new ShapeObject(statement.blob(column), statement.bytes(column)));
         value.vt = VT_UNKNOWN;
         break;
       case kFieldBlob:
@@ -139,13 +138,7 @@ void RowObject::load(const Statement& statement, const std::vector<LONG>& types)
   }
 }
 
-HRESULT RowObject::get_OID(LONG* oid) {
-  if (!oid) return E_POINTER;
-  return call("IHostRow.get_OID", [&] {
-    *oid = oid_;
-    return S_OK;
-  });
-}
+HRESULT RowObject::get_OID(LONG* oid) { return getValue("IHostRow.get_OID", oid, oid_); }
 
 HRESULT RowObject::get_Fields(IHostFields** fields) {
   return callOut("IHostRow.get_Fields", fields, [&] { return handOut(fields_, fields); });
@@ -153,27 +146,27 @@ HRESULT RowObject::get_Fields(IHostFields** fields) {
 
 HRESULT RowObject::get_Value(LONG index, VARIANT* value) {
   if (!value) return E_POINTER;
-  return callWith("IHostRow.get_Value", [&] { return argumentText(index); }, [&] {
-    if (index < 0 || index >= static_cast<LONG>(values_.size())) return E_INVALIDARG;
-    VariantInit(value);
-    return VariantCopy(value, &values_[index]);
-  });
+  return callWith(
+      "IHostRow.get_Value", [&] { return argumentText(index); },
+      [&] {
+        if (index < 0 || index >= static_cast<LONG>(values_.size())) return E_INVALIDARG;
+        VariantInit(value);
+        return VariantCopy(value, &values_[index]);
+      });
 }
 
 HRESULT SelectionSetObject::AddList(LONG count, LONG* oids) {
-  return callWith("IHostSelectionSet.AddList", [&] { return argumentText(count); }, [&] {
-    if (count < 0 || (count > 0 && !oids)) return E_INVALIDARG;
-    oids_.insert(oids_.end(), oids, oids + count);
-    return S_OK;
-  });
+  return callWith(
+      "IHostSelectionSet.AddList", [&] { return argumentText(count); },
+      [&] {
+        if (count < 0 || (count > 0 && !oids)) return E_INVALIDARG;
+        oids_.insert(oids_.end(), oids, oids + count);
+        return S_OK;
+      });
 }
 
 HRESULT SelectionSetObject::get_Count(LONG* count) {
-  if (!count) return E_POINTER;
-  return call("IHostSelectionSet.get_Count", [&] {
-    *count = static_cast<LONG>(oids_.size());
-    return S_OK;
-  });
+  return getValue("IHostSelectionSet.get_Count", count, static_cast<LONG>(oids_.size()));
 }
 
 HRESULT SelectionSetObject::Search(IHostQueryFilter* filter, VARIANT_BOOL recycling, IHostCursor** cursor) {

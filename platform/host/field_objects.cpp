@@ -1,6 +1,5 @@
 // Field lists, fields and their geometry and raster definitions.
 #include "platform/host/host_objects.h"
-
 #include "platform/win/bstr.h"
 
 namespace host {
@@ -19,33 +18,33 @@ FieldsObject::FieldsObject(const DatasetInfo& dataset, const std::vector<int>& p
 }
 
 HRESULT FieldsObject::get_FieldCount(LONG* count) {
-  if (!count) return E_POINTER;
-  return call("IHostFields.get_FieldCount", [&] {
-    *count = static_cast<LONG>(fields_.size());
-    return S_OK;
-  });
+  return getValue("IHostFields.get_FieldCount", count, static_cast<LONG>(fields_.size()));
 }
 
 HRESULT FieldsObject::get_Field(LONG index, IHostField** field) {
-  return callOutWith("IHostFields.get_Field", [&] { return argumentText(index); }, field, [&] {
-    if (index < 0 || index >= static_cast<LONG>(fields_.size())) return E_INVALIDARG;
-    return handOut(fields_[index], field);
-  });
+  return callOutWith(
+      "IHostFields.get_Field", [&] { return argumentText(index); }, field,
+      [&] {
+        if (index < 0 || index >= static_cast<LONG>(fields_.size())) return E_INVALIDARG;
+        return handOut(fields_[index], field);
+      });
 }
 
 HRESULT FieldsObject::FindField(BSTR name, LONG* index) {
   if (!index) return E_POINTER;
-  return callWith("IHostFields.FindField", [&] { return argumentText(name); }, [&] {
-    std::u16string wanted = bstrText(name);
-    *index = -1;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (names_[i] == wanted) {
-        *index = static_cast<LONG>(i);
-        break;
-      }
-    }
-    return S_OK;
-  });
+  return callWith(
+      "IHostFields.FindField", [&] { return argumentText(name); },
+      [&] {
+        std::u16string wanted = bstrText(name);
+        *index = -1;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+          if (names_[i] == wanted) {
+            *index = static_cast<LONG>(i);
+            break;
+          }
+        }
+        return S_OK;
+      });
 }
 
 HRESULT FieldsObject::AddField(IHostField* field) {
@@ -60,52 +59,21 @@ HRESULT FieldsObject::AddField(IHostField* field) {
   });
 }
 
-HRESULT FieldObject::get_Name(BSTR* name) {
-  return callOut("IHostField.get_Name", name, [&] {
-    *name = allocBstr(info_.name);
-    return S_OK;
-  });
-}
+HRESULT FieldObject::get_Name(BSTR* name) { return getText("IHostField.get_Name", name, info_.name); }
 
-HRESULT FieldObject::get_Type(LONG* type) {
-  if (!type) return E_POINTER;
-  return call("IHostField.get_Type", [&] {
-    *type = info_.type;
-    return S_OK;
-  });
-}
+HRESULT FieldObject::get_Type(LONG* type) { return getValue("IHostField.get_Type", type, info_.type); }
 
 HRESULT FieldObject::get_IsNullable(VARIANT_BOOL* nullable) {
-  if (!nullable) return E_POINTER;
-  return call("IHostField.get_IsNullable", [&] {
-    *nullable = variantBool(info_.nullable);
-    return S_OK;
-  });
+  return getValue("IHostField.get_IsNullable", nullable, variantBool(info_.nullable));
 }
 
-HRESULT FieldObject::get_Length(LONG* length) {
-  if (!length) return E_POINTER;
-  return call("IHostField.get_Length", [&] {
-    *length = info_.length;
-    return S_OK;
-  });
-}
+HRESULT FieldObject::get_Length(LONG* length) { return getValue("IHostField.get_Length", length, info_.length); }
 
 HRESULT FieldObject::get_Precision(LONG* precision) {
-  if (!precision) return E_POINTER;
-  return call("IHostField.get_Precision", [&] {
-    *precision = info_.precision;
-    return S_OK;
-  });
+  return getValue("IHostField.get_Precision", precision, info_.precision);
 }
 
-HRESULT FieldObject::get_Scale(LONG* scale) {
-  if (!scale) return E_POINTER;
-  return call("IHostField.get_Scale", [&] {
-    *scale = info_.scale;
-    return S_OK;
-  });
-}
+HRESULT FieldObject::get_Scale(LONG* scale) { return getValue("IHostField.get_Scale", scale, info_.scale); }
 
 HRESULT FieldObject::get_GeometryDef(IHostGeometryDef** definition) {
   return callOut("IHostField.get_GeometryDef", definition, [&] {
@@ -122,44 +90,30 @@ HRESULT FieldObject::get_RasterDef(IHostRasterDef** definition) {
 }
 
 HRESULT GeometryDefObject::get_GeometryType(LONG* geometryType) {
-  if (!geometryType) return E_POINTER;
-  return call("IHostGeometryDef.get_GeometryType", [&] {
-    *geometryType = geometryType_;
-    return S_OK;
-  });
+  return getValue("IHostGeometryDef.get_GeometryType", geometryType, geometryType_);
 }
 
 HRESULT GeometryDefObject::get_HasZ(VARIANT_BOOL* hasZ) {
-  if (!hasZ) return E_POINTER;
-  return call("IHostGeometryDef.get_HasZ", [&] {
-    *hasZ = variantBool(field_.hasZ);
-    return S_OK;
-  });
+  return getValue("IHostGeometryDef.get_HasZ", hasZ, variantBool(field_.hasZ));
 }
 
 HRESULT GeometryDefObject::get_HasM(VARIANT_BOOL* hasM) {
-  if (!hasM) return E_POINTER;
-  return call("IHostGeometryDef.get_HasM", [&] {
-    *hasM = variantBool(field_.hasM);
-    return S_OK;
-  });
+  return getValue("IHostGeometryDef.get_HasM", hasM, variantBool(field_.hasM));
 }
 
 HRESULT GeometryDefObject::get_GridCount(LONG* count) {
-  if (!count) return E_POINTER;
-  return call("IHostGeometryDef.get_GridCount", [&] {
-    *count = static_cast<LONG>(field_.gridSizes.size());
-    return S_OK;
-  });
+  return getValue("IHostGeometryDef.get_GridCount", count, static_cast<LONG>(field_.gridSizes.size()));
 }
 
 HRESULT GeometryDefObject::get_GridSize(LONG level, double* size) {
   if (!size) return E_POINTER;
-  return callWith("IHostGeometryDef.get_GridSize", [&] { return argumentText(level); }, [&] {
-    if (level < 0 || level >= static_cast<LONG>(field_.gridSizes.size())) return E_INVALIDARG;
-    *size = field_.gridSizes[level];
-    return S_OK;
-  });
+  return callWith(
+      "IHostGeometryDef.get_GridSize", [&] { return argumentText(level); },
+      [&] {
+        if (level < 0 || level >= static_cast<LONG>(field_.gridSizes.size())) return E_INVALIDARG;
+        *size = field_.gridSizes[level];
+        return S_OK;
+      });
 }
 
 HRESULT GeometryDefObject::get_SpatialReference(IHostSpatialReference** reference) {
@@ -170,18 +124,11 @@ HRESULT GeometryDefObject::get_SpatialReference(IHostSpatialReference** referenc
 }
 
 HRESULT RasterDefObject::get_IsManaged(VARIANT_BOOL* managed) {
-  if (!managed) return E_POINTER;
-  return call("IHostRasterDef.get_IsManaged", [&] {
-    *managed = variantBool(info_.managed);
-    return S_OK;
-  });
+  return getValue("IHostRasterDef.get_IsManaged", managed, variantBool(info_.managed));
 }
 
 HRESULT RasterDefObject::get_Description(BSTR* description) {
-  return callOut("IHostRasterDef.get_Description", description, [&] {
-    *description = allocBstr(info_.description);
-    return S_OK;
-  });
+  return getText("IHostRasterDef.get_Description", description, info_.description);
 }
 
 HRESULT RasterDefObject::get_SpatialReference(IHostSpatialReference** reference) {

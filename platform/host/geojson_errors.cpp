@@ -17,7 +17,9 @@ void throwUnreadableFile(const std::filesystem::path& file, std::string_view rea
   fail(InputPlace{&file, 0, {}}, "cannot be read: " + std::string(reason));
 }
 
-void throwNoFeatures(const std::filesystem::path& file) { fail(InputPlace{&file, 0, {}}, "the file holds no features"); }
+void throwNoFeatures(const std::filesystem::path& file) {
+  fail(InputPlace{&file, 0, {}}, "the file holds no features");
+}
 
 void throwMalformedJson(const InputPlace& place, std::string_view detail) {
   fail(place, "malformed JSON (" + std::string(detail) + ")");
@@ -46,7 +48,8 @@ void throwGeometryMismatch(const InputPlace& place, std::string_view type, std::
 
 void throwOutsideDomain(const InputPlace& place, double x, double y) {
   char text[160];
-  std::snprintf(text, sizeof text, "the position (%.17g, %.17g) lies outside the domain of the spatial reference", x, y);
+  std::snprintf(text, sizeof text, "the position (%.17g, %.17g) lies outside the domain of the spatial reference", x,
+                y);
   fail(place, text);
 }
 

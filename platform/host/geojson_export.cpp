@@ -198,7 +198,8 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   VariantInit(&value);
   for (;;) {
     win::ComPtr<IHostRow> row;
-    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next)) throwHostFailure(korvane->folder(), "reading a row", next);
+    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next))
+      throwHostFailure(korvane->folder(), "reading a row", next);
     if (!row) break;
     line += "{\"type\":\"Feature\",\"properties\":{";
     bool first = true;

@@ -125,29 +125,39 @@ void readGeometry(const std::optional<element>& geometry, const InputPlace& plac
 
 const char* kindName(GeometryKind kind) {
   switch (kind) {
-    case GeometryKind::Point: return "points";
-    case GeometryKind::MultiPoint: return "multipoints";
-    case GeometryKind::Line: return "lines";
-    case GeometryKind::Polygon: return "polygons";
-    default: return "no geometry";
+    case GeometryKind::Point:
+      return "points";
+    case GeometryKind::MultiPoint:
+      return "multipoints";
+    case GeometryKind::Line:
+      return "lines";
+    case GeometryKind::Polygon:
+      return "polygons";
+    default:
+      return "no geometry";
   }
 }
 
 LONG hostGeometryType(GeometryKind kind) {
   switch (kind) {
-    case GeometryKind::Point: return kGeometryPoint;
-    case GeometryKind::MultiPoint: return kGeometryMultipoint;
-    case GeometryKind::Line: return kGeometryPolyline;
-    case GeometryKind::Polygon: return kGeometryPolygon;
-    default: return 0;
+    case GeometryKind::Point:
+      return kGeometryPoint;
+    case GeometryKind::MultiPoint:
+      return kGeometryMultipoint;
+    case GeometryKind::Line:
+      return kGeometryPolyline;
+    case GeometryKind::Polygon:
+      return kGeometryPolygon;
+    default:
+      return 0;
   }
 }
 
 void buildShape(ParsedGeometry& geometry, GeometryKind classKind, bool classHasZ, decore::shp_t& shape) {
-  static constexpr std::uint32_t kGeneral[] = {0, decore::kShapePoint, decore::kShapeMultipoint,
-                                               decore::kShapePolyline, decore::kShapePolygon};
-  std::uint32_t type = decore::shp_t::makeShapeType(kGeneral[static_cast<int>(classKind)], classHasZ, false, false,
-                                                    false);
+  static constexpr std::uint32_t kGeneral[] = {0, decore::kShapePoint, decore::kShapeMultipoint, decore::kShapePolyline,
+                                               decore::kShapePolygon};
+  std::uint32_t type =
+      decore::shp_t::makeShapeType(kGeneral[static_cast<int>(classKind)], classHasZ, false, false, false);
   auto points = static_cast<std::uint32_t>(geometry.positions());
   bool partsKept = classKind == GeometryKind::Line || classKind == GeometryKind::Polygon;
   auto parts = partsKept ? static_cast<std::uint32_t>(geometry.partStarts.size()) : 0;

@@ -45,10 +45,14 @@ Feature parseFeature(simdjson::dom::parser& parser, std::string_view line, const
 
 const char* geoJsonType(const ParsedGeometry& geometry) {
   switch (geometry.kind) {
-    case GeometryKind::Point: return "Point";
-    case GeometryKind::MultiPoint: return "MultiPoint";
-    case GeometryKind::Line: return geometry.multi ? "MultiLineString" : "LineString";
-    default: return geometry.multi ? "MultiPolygon" : "Polygon";
+    case GeometryKind::Point:
+      return "Point";
+    case GeometryKind::MultiPoint:
+      return "MultiPoint";
+    case GeometryKind::Line:
+      return geometry.multi ? "MultiLineString" : "LineString";
+    default:
+      return geometry.multi ? "MultiPolygon" : "Polygon";
   }
 }
 
@@ -184,9 +188,10 @@ ImportResult importGeoJson(Korvane& korvane, const std::filesystem::path& file, 
     columns += (i > 1 ? ", " : "") + Korvane::column(dataset, static_cast<int>(i));
     values += i > 1 ? ", ?" : "?";
   }
-  Statement insert(korvane.db(), columns.empty() ? "INSERT INTO " + Korvane::rowsTable(result.dataset) + " DEFAULT VALUES"
-                                                 : "INSERT INTO " + Korvane::rowsTable(result.dataset) + "(" + columns +
-                                                       ") VALUES (" + values + ")");
+  Statement insert(korvane.db(), columns.empty()
+                                     ? "INSERT INTO " + Korvane::rowsTable(result.dataset) + " DEFAULT VALUES"
+                                     : "INSERT INTO " + Korvane::rowsTable(result.dataset) + "(" + columns +
+                                           ") VALUES (" + values + ")");
   LineReader reader(file);
   simdjson::dom::parser parser;
   ParsedGeometry geometry;

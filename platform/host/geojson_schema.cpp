@@ -38,8 +38,8 @@ bool digits(std::string_view text, std::size_t at, std::size_t count, int& value
 unsigned parseDate(std::string_view text, double& date) {
   SYSTEMTIME time{};
   int year, month, day, hour = 0, minute = 0, second = 0, millisecond = 0;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !digits(text, 0, 4, year) ||
-      !digits(text, 5, 2, month) || !digits(text, 8, 2, day)) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !digits(text, 0, 4, year) || !digits(text, 5, 2, month) ||
+      !digits(text, 8, 2, day)) {
     return 0;
   }
   unsigned kind = kDate;
@@ -76,7 +76,7 @@ std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (unsigned char c : utf8) {
     if ((c & 0xC0) != 0x80) ++units;  // a lead byte or ASCII
-    if (c >= 0xF0) ++units;  // beyond the basic plane: a surrogate pair
+    if (c >= 0xF0) ++units;           // beyond the basic plane: a surrogate pair
   }
   return units;
 }
@@ -213,13 +213,27 @@ void appendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   for (char c : utf8) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";

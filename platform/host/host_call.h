@@ -68,4 +68,14 @@ HRESULT callOutWith(std::string_view name, MakeArgument&& argument, Out** out, B
   return FAILED(hr) ? hr : guarded(body);
 }
 
+// A call that hands out one value held by the object.
+template <class T, class V>
+HRESULT getValue(std::string_view name, T* out, const V& value) {
+  if (!out) return E_POINTER;
+  return call(name, [&] {
+    *out = static_cast<T>(value);
+    return S_OK;
+  });
+}
+
 }  // namespace host

@@ -441,6 +441,8 @@ class WorkspaceFactoryObject final : public ComObject<WorkspaceFactoryObject, IH
 // Text helpers of the objects.
 BSTR allocBstr(std::u16string_view text);
 BSTR utf8ToBstr(std::string_view text);
+// A call that hands out a copy of a text held by the object.
+HRESULT getText(std::string_view name, BSTR* out, std::u16string_view text);
 std::u16string bstrText(BSTR text);
 inline VARIANT_BOOL variantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 

@@ -9,27 +9,14 @@ IndexObject::IndexObject(const IndexInfo& info, const DatasetInfo& dataset)
       ascending_(info.ascending),
       fields_(make<FieldsObject>(dataset, info.fields).as<IHostFields>()) {}
 
-HRESULT IndexObject::get_Name(BSTR* name) {
-  return callOut("IHostIndex.get_Name", name, [&] {
-    *name = allocBstr(name_);
-    return S_OK;
-  });
-}
+HRESULT IndexObject::get_Name(BSTR* name) { return getText("IHostIndex.get_Name", name, name_); }
 
 HRESULT IndexObject::get_IsUnique(VARIANT_BOOL* unique) {
-  if (!unique) return E_POINTER;
-  return call("IHostIndex.get_IsUnique", [&] {
-    *unique = variantBool(unique_);
-    return S_OK;
-  });
+  return getValue("IHostIndex.get_IsUnique", unique, variantBool(unique_));
 }
 
 HRESULT IndexObject::get_IsAscending(VARIANT_BOOL* ascending) {
-  if (!ascending) return E_POINTER;
-  return call("IHostIndex.get_IsAscending", [&] {
-    *ascending = variantBool(ascending_);
-    return S_OK;
-  });
+  return getValue("IHostIndex.get_IsAscending", ascending, variantBool(ascending_));
 }
 
 HRESULT IndexObject::get_Fields(IHostFields** fields) {
@@ -37,24 +24,30 @@ HRESULT IndexObject::get_Fields(IHostFields** fields) {
 }
 
 HRESULT IndexObject::put_Name(BSTR name) {
-  return callWith("IHostIndex.put_Name", [&] { return argumentText(name); }, [&] {
-    name_ = bstrText(name);
-    return S_OK;
-  });
+  return callWith(
+      "IHostIndex.put_Name", [&] { return argumentText(name); },
+      [&] {
+        name_ = bstrText(name);
+        return S_OK;
+      });
 }
 
 HRESULT IndexObject::put_IsUnique(VARIANT_BOOL unique) {
-  return callWith("IHostIndex.put_IsUnique", [&] { return argumentText(unique); }, [&] {
-    unique_ = unique != VARIANT_FALSE;
-    return S_OK;
-  });
+  return callWith(
+      "IHostIndex.put_IsUnique", [&] { return argumentText(unique); },
+      [&] {
+        unique_ = unique != VARIANT_FALSE;
+        return S_OK;
+      });
 }
 
 HRESULT IndexObject::put_IsAscending(VARIANT_BOOL ascending) {
-  return callWith("IHostIndex.put_IsAscending", [&] { return argumentText(ascending); }, [&] {
-    ascending_ = ascending != VARIANT_FALSE;
-    return S_OK;
-  });
+  return callWith(
+      "IHostIndex.put_IsAscending", [&] { return argumentText(ascending); },
+      [&] {
+        ascending_ = ascending != VARIANT_FALSE;
+        return S_OK;
+      });
 }
 
 HRESULT IndexObject::put_Fields(IHostFields* fields) {
@@ -65,18 +58,16 @@ HRESULT IndexObject::put_Fields(IHostFields* fields) {
 }
 
 HRESULT IndexesObject::get_IndexCount(LONG* count) {
-  if (!count) return E_POINTER;
-  return call("IHostIndexes.get_IndexCount", [&] {
-    *count = static_cast<LONG>(indexes_.size());
-    return S_OK;
-  });
+  return getValue("IHostIndexes.get_IndexCount", count, static_cast<LONG>(indexes_.size()));
 }
 
 HRESULT IndexesObject::get_Index(LONG index, IHostIndex** hostIndex) {
-  return callOutWith("IHostIndexes.get_Index", [&] { return argumentText(index); }, hostIndex, [&] {
-    if (index < 0 || index >= static_cast<LONG>(indexes_.size())) return E_INVALIDARG;
-    return handOut(indexes_[index], hostIndex);
-  });
+  return callOutWith(
+      "IHostIndexes.get_Index", [&] { return argumentText(index); }, hostIndex,
+      [&] {
+        if (index < 0 || index >= static_cast<LONG>(indexes_.size())) return E_INVALIDARG;
+        return handOut(indexes_[index], hostIndex);
+      });
 }
 
 HRESULT IndexesObject::Clone(IClone** copy) {

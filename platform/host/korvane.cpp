@@ -1,9 +1,8 @@
 #include "platform/host/korvane.h"
 
-#include "platform/host/catalog_interfaces.h"
-
 #include <system_error>
 
+#include "platform/host/catalog_interfaces.h"
 #include "platform/host/korvane_errors.h"
 #include "platform/win/codepage.h"
 
@@ -108,8 +107,7 @@ bool Korvane::holdsKorvane(const std::filesystem::path& folder) {
 
 void Korvane::checkFormat() {
   sqlite3_stmt* probe = nullptr;
-  int result = sqlite3_prepare_v2(db_.handle(), "SELECT value FROM kvn_meta WHERE key = 'format'", -1, &probe,
-                                  nullptr);
+  int result = sqlite3_prepare_v2(db_.handle(), "SELECT value FROM kvn_meta WHERE key = 'format'", -1, &probe, nullptr);
   if (result != SQLITE_OK) {
     int code = sqlite3_errcode(db_.handle());
     if (code == SQLITE_ERROR) throwNotAKorvane(folder_, "its database holds no korvane catalog");

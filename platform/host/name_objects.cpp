@@ -8,10 +8,7 @@
 namespace host {
 
 HRESULT WorkspaceNameObject::get_NameString(BSTR* text) {
-  return callOut("IHostName.get_NameString", text, [&] {
-    *text = allocBstr(workspace_->korvane()->folder().u16string());
-    return S_OK;
-  });
+  return getText("IHostName.get_NameString", text, workspace_->korvane()->folder().u16string());
 }
 
 HRESULT WorkspaceNameObject::Open(IUnknown** object) {
@@ -23,12 +20,7 @@ HRESULT WorkspaceNameObject::Open(IUnknown** object) {
 
 HRESULT WorkspaceNameObject::get_PathName(BSTR* path) { return get_NameString(path); }
 
-HRESULT DatasetNameObject::get_NameString(BSTR* text) {
-  return callOut("IHostName.get_NameString", text, [&] {
-    *text = allocBstr(name_);
-    return S_OK;
-  });
-}
+HRESULT DatasetNameObject::get_NameString(BSTR* text) { return getText("IHostName.get_NameString", text, name_); }
 
 HRESULT DatasetNameObject::Open(IUnknown** object) {
   return callOut("IHostName.Open", object, [&] {
@@ -52,12 +44,7 @@ HRESULT DatasetNameObject::get_IsCompressed(VARIANT_BOOL* compressed) {
   });
 }
 
-HRESULT KeywordObject::get_Name(BSTR* name) {
-  return callOut("IHostKeyword.get_Name", name, [&] {
-    *name = allocBstr(name_);
-    return S_OK;
-  });
-}
+HRESULT KeywordObject::get_Name(BSTR* name) { return getText("IHostKeyword.get_Name", name, name_); }
 
 HRESULT KeywordEnumObject::Next(IHostKeyword** keyword) {
   return callOut("IHostKeywordEnum.Next", keyword, [&] {
@@ -76,17 +63,21 @@ HRESULT KeywordEnumObject::Reset() {
 
 HRESULT WorkspaceFactoryObject::IsWorkspace(BSTR folder, VARIANT_BOOL* isWorkspace) {
   if (!isWorkspace) return E_POINTER;
-  return callWith("IHostWorkspaceFactory.IsWorkspace", [&] { return argumentText(folder); }, [&] {
-    *isWorkspace = variantBool(Korvane::holdsKorvane(std::filesystem::path(bstrText(folder))));
-    return S_OK;
-  });
+  return callWith(
+      "IHostWorkspaceFactory.IsWorkspace", [&] { return argumentText(folder); },
+      [&] {
+        *isWorkspace = variantBool(Korvane::holdsKorvane(std::filesystem::path(bstrText(folder))));
+        return S_OK;
+      });
 }
 
 HRESULT WorkspaceFactoryObject::OpenFromFile(BSTR folder, IWorkspace** workspace) {
-  return callOutWith("IHostWorkspaceFactory.OpenFromFile", [&] { return argumentText(folder); }, workspace, [&] {
-    *workspace = openWorkspace(std::filesystem::path(bstrText(folder))).detach();
-    return S_OK;
-  });
+  return callOutWith(
+      "IHostWorkspaceFactory.OpenFromFile", [&] { return argumentText(folder); }, workspace,
+      [&] {
+        *workspace = openWorkspace(std::filesystem::path(bstrText(folder))).detach();
+        return S_OK;
+      });
 }
 
 namespace {

@@ -16,27 +16,15 @@ bool SpatialReferenceObject::offers(REFIID iid) const {
 }
 
 HRESULT SpatialReferenceObject::get_HasXYResolutionInfo(VARIANT_BOOL* has) {
-  if (!has) return E_POINTER;
-  return call("IHostSpatialReference.get_HasXYResolutionInfo", [&] {
-    *has = variantBool(info_.hasXY);
-    return S_OK;
-  });
+  return getValue("IHostSpatialReference.get_HasXYResolutionInfo", has, variantBool(info_.hasXY));
 }
 
 HRESULT SpatialReferenceObject::get_HasZResolutionInfo(VARIANT_BOOL* has) {
-  if (!has) return E_POINTER;
-  return call("IHostSpatialReference.get_HasZResolutionInfo", [&] {
-    *has = variantBool(info_.hasZ);
-    return S_OK;
-  });
+  return getValue("IHostSpatialReference.get_HasZResolutionInfo", has, variantBool(info_.hasZ));
 }
 
 HRESULT SpatialReferenceObject::get_HasMResolutionInfo(VARIANT_BOOL* has) {
-  if (!has) return E_POINTER;
-  return call("IHostSpatialReference.get_HasMResolutionInfo", [&] {
-    *has = variantBool(info_.hasM);
-    return S_OK;
-  });
+  return getValue("IHostSpatialReference.get_HasMResolutionInfo", has, variantBool(info_.hasM));
 }
 
 HRESULT SpatialReferenceObject::GetXYResolutionInfo(double* falseX, double* falseY, double* scale) {
@@ -97,80 +85,49 @@ HRESULT SpatialReferenceObject::GetMDomain(double* mmin, double* mmax) {
 }
 
 HRESULT SpatialReferenceObject::get_XYToleranceValid(LONG* status) {
-  if (!status) return E_POINTER;
-  return call("IHostSRTolerance.get_XYToleranceValid", [&] {
-    *status = toleranceStatus(info_.xyTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_XYToleranceValid", status, toleranceStatus(info_.xyTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_ZToleranceValid(LONG* status) {
-  if (!status) return E_POINTER;
-  return call("IHostSRTolerance.get_ZToleranceValid", [&] {
-    *status = toleranceStatus(info_.zTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_ZToleranceValid", status, toleranceStatus(info_.zTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_MToleranceValid(LONG* status) {
-  if (!status) return E_POINTER;
-  return call("IHostSRTolerance.get_MToleranceValid", [&] {
-    *status = toleranceStatus(info_.mTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_MToleranceValid", status, toleranceStatus(info_.mTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_XYTolerance(double* tolerance) {
-  if (!tolerance) return E_POINTER;
-  return call("IHostSRTolerance.get_XYTolerance", [&] {
-    *tolerance = toleranceValue(info_.xyTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_XYTolerance", tolerance, toleranceValue(info_.xyTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_ZTolerance(double* tolerance) {
-  if (!tolerance) return E_POINTER;
-  return call("IHostSRTolerance.get_ZTolerance", [&] {
-    *tolerance = toleranceValue(info_.zTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_ZTolerance", tolerance, toleranceValue(info_.zTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_MTolerance(double* tolerance) {
-  if (!tolerance) return E_POINTER;
-  return call("IHostSRTolerance.get_MTolerance", [&] {
-    *tolerance = toleranceValue(info_.mTolerance);
-    return S_OK;
-  });
+  return getValue("IHostSRTolerance.get_MTolerance", tolerance, toleranceValue(info_.mTolerance));
 }
 
 HRESULT SpatialReferenceObject::get_ExportSize(LONG* bytes) {
-  if (!bytes) return E_POINTER;
-  return call("IVornSpatialReference.get_ExportSize", [&] {
-    *bytes = static_cast<LONG>((info_.text.size() + 1) * sizeof(WCHAR));
-    return S_OK;
-  });
+  return getValue("IVornSpatialReference.get_ExportSize", bytes,
+                  static_cast<LONG>((info_.text.size() + 1) * sizeof(WCHAR)));
 }
 
 HRESULT SpatialReferenceObject::ExportText(LONG bytes, WCHAR* buffer) {
-  return callWith("IVornSpatialReference.ExportText", [&] { return argumentText(bytes); }, [&] {
-    if (!buffer) return E_POINTER;
-    if (bytes < 0) return E_INVALIDARG;
-    // What is not text is the terminator and the zero fill.
-    std::size_t copied = std::min<std::size_t>(bytes, info_.text.size() * sizeof(WCHAR));
-    std::memcpy(buffer, info_.text.data(), copied);
-    std::memset(reinterpret_cast<BYTE*>(buffer) + copied, 0, static_cast<std::size_t>(bytes) - copied);
-    return S_OK;
-  });
+  return callWith(
+      "IVornSpatialReference.ExportText", [&] { return argumentText(bytes); },
+      [&] {
+        if (!buffer) return E_POINTER;
+        if (bytes < 0) return E_INVALIDARG;
+        // What is not text is the terminator and the zero fill.
+        std::size_t copied = std::min<std::size_t>(bytes, info_.text.size() * sizeof(WCHAR));
+        std::memcpy(buffer, info_.text.data(), copied);
+        std::memset(reinterpret_cast<BYTE*>(buffer) + copied, 0, static_cast<std::size_t>(bytes) - copied);
+        return S_OK;
+      });
 }
 
-HRESULT EnvelopeObject::get_Kind(LONG* kind) {
-  if (!kind) return E_POINTER;
-  return call("IHostEnvelope.get_Kind", [&] {
-    *kind = kEnvelopeKind;
-    return S_OK;
-  });
-}
+HRESULT EnvelopeObject::get_Kind(LONG* kind) { return getValue("IHostEnvelope.get_Kind", kind, kEnvelopeKind); }
 
 HRESULT EnvelopeObject::GetCoords(double* xmin, double* ymin, double* xmax, double* ymax) {
   if (!xmin || !ymin || !xmax || !ymax) return E_POINTER;

@@ -34,16 +34,17 @@ void removeAll(const std::vector<std::filesystem::path>& files) {
 }  // namespace
 
 HRESULT ClassObject::ReplaceDataFile(BSTR name, VARIANT_BOOL compress, BSTR keyword, IUnknown* trackCancel) {
-  return callWith("IFileKVNClassImpl.ReplaceDataFile",
-                  [&] { return argumentText(name) + "," + argumentText(compress) + "," + argumentText(keyword); },
-                  [&] {
-                    if (compress != VARIANT_FALSE) {
-                      takeOverContainer(bstrText(name), trackCancel);
-                    } else {
-                      returnToRows(bstrText(name), bstrText(keyword), trackCancel);
-                    }
-                    return S_OK;
-                  });
+  return callWith(
+      "IFileKVNClassImpl.ReplaceDataFile",
+      [&] { return argumentText(name) + "," + argumentText(compress) + "," + argumentText(keyword); },
+      [&] {
+        if (compress != VARIANT_FALSE) {
+          takeOverContainer(bstrText(name), trackCancel);
+        } else {
+          returnToRows(bstrText(name), bstrText(keyword), trackCancel);
+        }
+        return S_OK;
+      });
 }
 
 void ClassObject::takeOverContainer(const std::u16string& baseText, IUnknown* trackCancel) {
@@ -103,8 +104,8 @@ void ClassObject::takeOverContainer(const std::u16string& baseText, IUnknown* tr
 void ClassObject::returnToRows(const std::u16string& name, const std::u16string& keyword, IUnknown* trackCancel) {
   Korvane& korvane = *workspace_->korvane();
   if (name != info_.name) {
-    throw CallFailure(E_INVALIDARG, "\"" + win::fromUtf16(name) + "\" is not the name of the dataset " +
-                                        win::fromUtf16(info_.name));
+    throw CallFailure(E_INVALIDARG,
+                      "\"" + win::fromUtf16(name) + "\" is not the name of the dataset " + win::fromUtf16(info_.name));
   }
   if (!keyword.empty()) {
     bool known = false;

@@ -9,11 +9,7 @@ ShapeObject::ShapeObject(const void* record, std::size_t size)
     : record_(static_cast<const BYTE*>(record), static_cast<const BYTE*>(record) + size) {}
 
 HRESULT ShapeObject::get_ExportSize(LONG* bytes) {
-  if (!bytes) return E_POINTER;
-  return call("IHostShapeExport.get_ExportSize", [&] {
-    *bytes = static_cast<LONG>(record_.size());
-    return S_OK;
-  });
+  return getValue("IHostShapeExport.get_ExportSize", bytes, static_cast<LONG>(record_.size()));
 }
 
 HRESULT ShapeObject::get_ShapeType(LONG* type) {
@@ -28,30 +24,27 @@ HRESULT ShapeObject::get_ShapeType(LONG* type) {
 
 HRESULT ShapeObject::ExportShape(LONG options, LONG* bytes, BYTE* buffer) {
   if (!bytes) return E_POINTER;
-  return callWith("IHostShapeExport.ExportShape",
-                  [&] {
-                    char text[16];
-                    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(options));
-                    return std::string(text);
-                  },
-                  [&] {
-                    if (!buffer) return E_POINTER;
-                    if (*bytes < static_cast<LONG>(record_.size())) return E_INVALIDARG;
-                    std::memcpy(buffer, record_.data(), record_.size());
-                    *bytes = static_cast<LONG>(record_.size());
-                    return S_OK;
-                  });
+  return callWith(
+      "IHostShapeExport.ExportShape",
+      [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(options));
+        return std::string(text);
+      },
+      [&] {
+        if (!buffer) return E_POINTER;
+        if (*bytes < static_cast<LONG>(record_.size())) return E_INVALIDARG;
+        std::memcpy(buffer, record_.data(), record_.size());
+        *bytes = static_cast<LONG>(record_.size());
+        return S_OK;
+      });
 }
 
 MemoryBlobObject::MemoryBlobObject(const void* bytes, std::size_t size)
     : bytes_(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size) {}
 
 HRESULT MemoryBlobObject::get_Size(ULONG* bytes) {
-  if (!bytes) return E_POINTER;
-  return call("IHostMemoryBlob.get_Size", [&] {
-    *bytes = static_cast<ULONG>(bytes_.size());
-    return S_OK;
-  });
+  return getValue("IHostMemoryBlob.get_Size", bytes, static_cast<ULONG>(bytes_.size()));
 }
 
 HRESULT MemoryBlobObject::ExportToVariant(VARIANT* bytes) {
@@ -74,19 +67,10 @@ HRESULT RasterValueObject::get_RasterDatasetName(IUnknown** datasetName) {
   });
 }
 
-HRESULT RasterDatasetNameObject::get_ID(LONG* id) {
-  if (!id) return E_POINTER;
-  return call("IRasterDatasetNameEx.get_ID", [&] {
-    *id = id_;
-    return S_OK;
-  });
-}
+HRESULT RasterDatasetNameObject::get_ID(LONG* id) { return getValue("IRasterDatasetNameEx.get_ID", id, id_); }
 
 HRESULT RasterDatasetNameObject::get_NameString(BSTR* name) {
-  return callOut("IRasterDatasetNameEx.get_NameString", name, [&] {
-    *name = allocBstr(name_);
-    return S_OK;
-  });
+  return getText("IRasterDatasetNameEx.get_NameString", name, name_);
 }
 
 }  // namespace host

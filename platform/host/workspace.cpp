@@ -1,7 +1,6 @@
 // The workspace of a file korvane, its dataset enumerations and its feature
 // datasets.
 #include "platform/host/host_objects.h"
-
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
 
@@ -21,6 +20,13 @@ BSTR utf8ToBstr(std::string_view text) {
   return result;
 }
 
+HRESULT getText(std::string_view name, BSTR* out, std::u16string_view text) {
+  return callOut(name, out, [&] {
+    *out = allocBstr(text);
+    return S_OK;
+  });
+}
+
 std::u16string bstrText(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
 
 win::ComPtr<IWorkspace> openWorkspace(const std::filesystem::path& folder, bool readOnly) {
@@ -35,46 +41,47 @@ win::ComPtr<IHostDataset> Workspace::datasetObject(const DatasetInfo& info) {
 }
 
 HRESULT Workspace::get_Datasets(LONG type, IHostDatasetEnum** datasets) {
-  return callOutWith("IWorkspace.get_Datasets", [&] { return argumentText(type); }, datasets, [&] {
-    std::vector<DatasetInfo> chosen;
-    for (DatasetInfo& info : korvane_->datasets()) {
-      if (type == kDatasetAny ? info.featureDataset == 0 : info.type == type) chosen.push_back(std::move(info));
-    }
-    *datasets = make<DatasetEnum>(win::ComPtr<Workspace>(this), std::move(chosen)).detach();
-    return S_OK;
-  });
+  return callOutWith(
+      "IWorkspace.get_Datasets", [&] { return argumentText(type); }, datasets,
+      [&] {
+        std::vector<DatasetInfo> chosen;
+        for (DatasetInfo& info : korvane_->datasets()) {
+          if (type == kDatasetAny ? info.featureDataset == 0 : info.type == type) chosen.push_back(std::move(info));
+        }
+        *datasets = make<DatasetEnum>(win::ComPtr<Workspace>(this), std::move(chosen)).detach();
+        return S_OK;
+      });
 }
 
 HRESULT Workspace::get_PathName(BSTR* path) {
-  return callOut("IWorkspace.get_PathName", path, [&] {
-    *path = allocBstr(korvane_->folder().u16string());
-    return S_OK;
-  });
+  return getText("IWorkspace.get_PathName", path, korvane_->folder().u16string());
 }
 
 HRESULT Workspace::OpenTable(BSTR name, IHostTable** table) {
-  return callOutWith("IHostTableOpener.OpenTable", [&] { return argumentText(name); }, table, [&] {
-    std::optional<DatasetInfo> info = korvane_->findDataset(bstrText(name));
-    if (info && info->type != kFeatureDatasetType) *table = make<ClassObject>(win::ComPtr<Workspace>(this), *info).detach();
-    return S_OK;
-  });
+  return callOutWith(
+      "IHostTableOpener.OpenTable", [&] { return argumentText(name); }, table,
+      [&] {
+        std::optional<DatasetInfo> info = korvane_->findDataset(bstrText(name));
+        if (info && info->type != kFeatureDatasetType)
+          *table = make<ClassObject>(win::ComPtr<Workspace>(this), *info).detach();
+        return S_OK;
+      });
 }
 
 HRESULT Workspace::OpenFeatureClass(BSTR name, IHostFeatureClass** featureClass) {
-  return callOutWith("IHostTableOpener.OpenFeatureClass", [&] { return argumentText(name); }, featureClass, [&] {
-    std::optional<DatasetInfo> info = korvane_->findDataset(bstrText(name));
-    if (info && info->type == kFeatureClassType) {
-      *featureClass = make<ClassObject>(win::ComPtr<Workspace>(this), *info).detach();
-    }
-    return S_OK;
-  });
+  return callOutWith(
+      "IHostTableOpener.OpenFeatureClass", [&] { return argumentText(name); }, featureClass,
+      [&] {
+        std::optional<DatasetInfo> info = korvane_->findDataset(bstrText(name));
+        if (info && info->type == kFeatureClassType) {
+          *featureClass = make<ClassObject>(win::ComPtr<Workspace>(this), *info).detach();
+        }
+        return S_OK;
+      });
 }
 
 HRESULT Workspace::get_Name(BSTR* name) {
-  return callOut("IHostDataset.get_Name", name, [&] {
-    *name = allocBstr(korvane_->folder().filename().u16string());
-    return S_OK;
-  });
+  return getText("IHostDataset.get_Name", name, korvane_->folder().filename().u16string());
 }
 
 HRESULT Workspace::get_FullName(IHostName** fullName) {
@@ -84,13 +91,7 @@ HRESULT Workspace::get_FullName(IHostName** fullName) {
   });
 }
 
-HRESULT Workspace::get_Type(LONG* type) {
-  if (!type) return E_POINTER;
-  return call("IHostDataset.get_Type", [&] {
-    *type = kWorkspaceDataset;
-    return S_OK;
-  });
-}
+HRESULT Workspace::get_Type(LONG* type) { return getValue("IHostDataset.get_Type", type, kWorkspaceDataset); }
 
 HRESULT Workspace::get_Workspace(IWorkspace** workspace) {
   return callOut("IHostDataset.get_Workspace", workspace, [&] {
@@ -121,12 +122,7 @@ HRESULT DatasetEnum::Reset() {
   });
 }
 
-HRESULT FeatureDataset::get_Name(BSTR* name) {
-  return callOut("IHostFeatureDataset.get_Name", name, [&] {
-    *name = allocBstr(info_.name);
-    return S_OK;
-  });
-}
+HRESULT FeatureDataset::get_Name(BSTR* name) { return getText("IHostFeatureDataset.get_Name", name, info_.name); }
 
 HRESULT FeatureDataset::get_Subsets(IHostDatasetEnum** members) {
   return callOut("IHostFeatureDataset.get_Subsets", members, [&] {
@@ -146,13 +142,7 @@ HRESULT FeatureDataset::get_FullName(IHostName** fullName) {
   });
 }
 
-HRESULT FeatureDataset::get_Type(LONG* type) {
-  if (!type) return E_POINTER;
-  return call("IHostDataset.get_Type", [&] {
-    *type = kFeatureDatasetType;
-    return S_OK;
-  });
-}
+HRESULT FeatureDataset::get_Type(LONG* type) { return getValue("IHostDataset.get_Type", type, kFeatureDatasetType); }
 
 HRESULT FeatureDataset::get_Workspace(IWorkspace** workspace) {
   return callOut("IHostDataset.get_Workspace", workspace, [&] { return handOut(workspace_, workspace); });
