@@ -42,7 +42,7 @@ void appendBase64(std::string& out, const BYTE* bytes, std::size_t size) {
 }
 
 void appendBstr(std::string& out, BSTR text) {
-  appendJsonString(out, win::fromUtf16(std::u16string_view(text ? text : u"", SysStringLen(text))));
+  appendJsonString(out, std::u16string_view(text ? text : u"", SysStringLen(text)));
 }
 
 // A value the import did not make (an object of another kind) is null.
@@ -185,7 +185,7 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
     columns[i] = &info->fields[info->findField(host::bstrText(fieldName))];
     SysFreeString(fieldName);
     keys[i].clear();
-    appendJsonString(keys[i], win::fromUtf16(columns[i]->name));
+    appendJsonString(keys[i], std::u16string_view(columns[i]->name));
     keys[i] += ':';
   }
 
@@ -194,6 +194,7 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   std::string& line = output.buffer();
   decore::shp_t shape;
   std::vector<BYTE> record;
+  std::string geometry;
   VARIANT value;
   VariantInit(&value);
   for (;;) {
@@ -203,7 +204,7 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
     if (!row) break;
     line += "{\"type\":\"Feature\",\"properties\":{";
     bool first = true;
-    std::string geometry = "null";
+    geometry.assign("null");
     for (LONG i = 0; i < count; ++i) {
       LONG type = columns[i]->type;
       if (type == kFieldOID) continue;
@@ -215,7 +216,7 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
         if (exporter && SUCCEEDED(exporter->get_ExportSize(&bytes)) && bytes > 0) {
           record.resize(bytes);
           if (SUCCEEDED(exporter->ExportShape(0x409, &bytes, record.data()))) {
-            shape.assignBytes(record.data(), static_cast<std::uint32_t>(bytes));
+            shape.attach(record.data(), static_cast<std::uint32_t>(bytes));
             if (!(shape.isEmpty() && info->geometryType == kGeometryPoint)) {
               geometry.clear();
               writeGeometry(shape, info->geometryType, geometry);

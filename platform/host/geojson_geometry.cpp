@@ -194,34 +194,42 @@ void appendNumber(std::string& out, double value) {
 
 namespace {
 
-void appendPosition(std::string& out, const decore::shp_t& shape, std::uint32_t i) {
+// The coordinate sections of a record, found once: the shape's accessors
+// find them anew on every call.
+struct Coordinates {
+  explicit Coordinates(const decore::shp_t& shape) : xy(shape.points()), z(shape.hasZ() ? shape.zs() : nullptr) {}
+  double x(std::uint32_t i) const { return xy[2 * i]; }
+  double y(std::uint32_t i) const { return xy[2 * i + 1]; }
+  const decore::packed_double_t* xy;
+  const decore::packed_double_t* z;
+};
+
+void appendPosition(std::string& out, const Coordinates& at, std::uint32_t i) {
   out += '[';
-  appendNumber(out, shape.x(i));
+  appendNumber(out, at.x(i));
   out += ',';
-  appendNumber(out, shape.y(i));
-  if (shape.hasZ() && !std::isnan(shape.z(i))) {
+  appendNumber(out, at.y(i));
+  if (at.z && !std::isnan(double(at.z[i]))) {
     out += ',';
-    appendNumber(out, shape.z(i));
+    appendNumber(out, at.z[i]);
   }
   out += ']';
 }
 
 // Positions [first, first + count), backwards when asked.
-void appendPositions(std::string& out, const decore::shp_t& shape, std::uint32_t first, std::uint32_t count,
+void appendPositions(std::string& out, const Coordinates& at, std::uint32_t first, std::uint32_t count,
                      bool backwards) {
   out += '[';
   for (std::uint32_t k = 0; k < count; ++k) {
     if (k) out += ',';
-    appendPosition(out, shape, backwards ? first + count - 1 - k : first + k);
+    appendPosition(out, at, backwards ? first + count - 1 - k : first + k);
   }
   out += ']';
 }
 
-double shapeRingArea(const decore::shp_t& shape, std::uint32_t first, std::uint32_t count) {
+double ringArea(const Coordinates& at, std::uint32_t first, std::uint32_t count) {
   double sum = 0;
-  for (std::uint32_t i = first; i + 1 < first + count; ++i) {
-    sum += shape.x(i) * shape.y(i + 1) - shape.x(i + 1) * shape.y(i);
-  }
+  for (std::uint32_t i = first; i + 1 < first + count; ++i) sum += at.x(i) * at.y(i + 1) - at.x(i + 1) * at.y(i);
   return sum;
 }
 
@@ -229,15 +237,16 @@ double shapeRingArea(const decore::shp_t& shape, std::uint32_t first, std::uint3
 
 void writeGeometry(const decore::shp_t& shape, LONG geometryType, std::string& out) {
   std::uint32_t points = shape.pointCount();
+  const Coordinates at(shape);
   if (geometryType == kGeometryPoint) {
     out += "{\"type\":\"Point\",\"coordinates\":";
-    appendPosition(out, shape, 0);
+    appendPosition(out, at, 0);
     out += '}';
     return;
   }
   if (geometryType == kGeometryMultipoint) {
     out += "{\"type\":\"MultiPoint\",\"coordinates\":";
-    appendPositions(out, shape, 0, points, false);
+    appendPositions(out, at, 0, points, false);
     out += '}';
     return;
   }
@@ -247,7 +256,7 @@ void writeGeometry(const decore::shp_t& shape, LONG geometryType, std::string& o
     out += parts == 1 ? "{\"type\":\"LineString\",\"coordinates\":" : "{\"type\":\"MultiLineString\",\"coordinates\":[";
     for (std::uint32_t p = 0; p < parts; ++p) {
       if (p) out += ',';
-      appendPositions(out, shape, shape.part(p), partSize(p), false);
+      appendPositions(out, at, shape.part(p), partSize(p), false);
     }
     out += parts == 1 ? "}" : "]}";
     return;
@@ -256,7 +265,7 @@ void writeGeometry(const decore::shp_t& shape, LONG geometryType, std::string& o
   std::vector<std::uint32_t> polygonStarts;
   std::vector<double> areas(parts);
   for (std::uint32_t p = 0; p < parts; ++p) {
-    areas[p] = shapeRingArea(shape, shape.part(p), partSize(p));
+    areas[p] = ringArea(at, shape.part(p), partSize(p));
     if (p == 0 || areas[p] < 0) polygonStarts.push_back(p);
   }
   bool single = polygonStarts.size() == 1;
@@ -268,7 +277,7 @@ void writeGeometry(const decore::shp_t& shape, LONG geometryType, std::string& o
     for (std::uint32_t p = polygonStarts[g]; p < end; ++p) {
       if (p != polygonStarts[g]) out += ',';
       bool isOuter = p == polygonStarts[g];
-      appendPositions(out, shape, shape.part(p), partSize(p), isOuter ? areas[p] < 0 : areas[p] > 0);
+      appendPositions(out, at, shape.part(p), partSize(p), isOuter ? areas[p] < 0 : areas[p] > 0);
     }
     out += ']';
   }

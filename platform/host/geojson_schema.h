@@ -55,8 +55,10 @@ class PropertySchema {
 void bindProperty(Statement& statement, int parameter, simdjson::dom::element value, const FieldInfo& field,
                   std::string& scratch);
 
-// Appends a stored value's JSON text (a null is "null").
+// Append a text as a JSON string. The UTF-16 form encodes as it escapes; a
+// lone surrogate becomes U+FFFD, as the platform's conversion makes it.
 void appendJsonString(std::string& out, std::string_view utf8);
+void appendJsonString(std::string& out, std::u16string_view text);
 std::string dateText(double oleDate, ValueForm form);
 
 }  // namespace host

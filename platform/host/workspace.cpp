@@ -13,6 +13,14 @@ BSTR allocBstr(std::u16string_view text) {
 }
 
 BSTR utf8ToBstr(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {  // most texts: widened as they are, without a conversion pass
+    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+    if (!result) throw std::bad_alloc();
+    for (std::size_t i = 0; i < text.size(); ++i) result[i] = static_cast<WCHAR>(text[i]);
+    return result;
+  }
   int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(length));
   if (!result) throw std::bad_alloc();
