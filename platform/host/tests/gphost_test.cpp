@@ -1,5 +1,11 @@
 // gphost as a user runs it: its output, its messages and its exit codes.
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 
@@ -112,6 +118,31 @@ TEST_F(GphostTest, InternalErrorsExitWithTwo) {
   EXPECT_EQ(run.err.rfind("gphost: K.kvn: ", 0), 0u) << run.err;
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.geojsonl"));
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.geojsonl.partial"));
+}
+
+// An import killed part way leaves the dataset whole or not there at all:
+// the journal rolls the unfinished transaction back on the next open.
+TEST_F(GphostTest, AKilledImportLeavesNoHalfDataset) {
+  ASSERT_EQ(gphost("create K.kvn").exitCode, 0);
+  std::string korvane = (scratch / "K.kvn").string(), input = std::string(GPZEF_DATA_DIR) + "/cities.geojsonl";
+  for (int delayMs : {100, 200, 300}) {
+    std::string name = "cities" + std::to_string(delayMs);
+    char* arguments[] = {const_cast<char*>("gphost"), const_cast<char*>("import"), korvane.data(), name.data(),
+                         input.data(), const_cast<char*>("--quiet"), nullptr};
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, GPHOST_PATH, nullptr, nullptr, arguments, environ), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    auto opened = host::Korvane::open(scratch / "K.kvn", false);
+    if (std::optional<host::DatasetInfo> dataset = opened->findDataset(win::toUtf16(name))) {
+      EXPECT_EQ(opened->rowCount(dataset->id), 135233) << delayMs;
+    }
+  }
+  auto checked = host::Korvane::open(scratch / "K.kvn", false);
+  host::Statement integrity(checked->db(), "PRAGMA integrity_check");
+  ASSERT_TRUE(integrity.step());
+  EXPECT_EQ(integrity.text(0), "ok");
 }
 
 }  // namespace
