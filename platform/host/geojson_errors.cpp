@@ -55,6 +55,10 @@ void throwOutsideDomain(const InputPlace& place, double x, double y) {
 
 void throwBadProperty(const InputPlace& place, std::string_view detail) { fail(place, detail); }
 
+void throwChangedFile(const InputPlace& place) {
+  fail(InputPlace{place.file, place.line, {}}, "the file changed while it was imported");
+}
+
 void throwBadOption(std::string_view detail) { throw KorvaneError(std::string(detail), true); }
 
 }  // namespace host

@@ -29,5 +29,7 @@ struct InputPlace {
 [[noreturn]] void throwOutsideDomain(const InputPlace& place, double x, double y);
 [[noreturn]] void throwBadProperty(const InputPlace& place, std::string_view detail);
 [[noreturn]] void throwBadOption(std::string_view detail);
+// The second pass of an import met what the first did not.
+[[noreturn]] void throwChangedFile(const InputPlace& place);
 
 }  // namespace host

@@ -56,6 +56,16 @@ const char* geoJsonType(const ParsedGeometry& geometry) {
   }
 }
 
+// The kind of a class that holds the geometries before and this one.
+GeometryKind classKindWith(GeometryKind classKind, const ParsedGeometry& geometry, const InputPlace& place) {
+  bool points = geometry.kind == GeometryKind::Point || geometry.kind == GeometryKind::MultiPoint;
+  bool pointClass = classKind == GeometryKind::Point || classKind == GeometryKind::MultiPoint;
+  if (classKind == GeometryKind::None) return geometry.kind;
+  if (points && pointClass) return geometry.kind == GeometryKind::MultiPoint ? geometry.kind : classKind;
+  if (geometry.kind != classKind) throwGeometryMismatch(place, geoJsonType(geometry), kindName(classKind));
+  return classKind;
+}
+
 // What the first pass learns.
 struct Survey {
   PropertySchema schema;
@@ -84,15 +94,7 @@ Survey survey(const std::filesystem::path& file, const SpatialReferenceInfo& ref
     readGeometry(feature.geometry, place, geometry);
     ++result.features;
     if (geometry.kind == GeometryKind::None) continue;
-    bool points = geometry.kind == GeometryKind::Point || geometry.kind == GeometryKind::MultiPoint;
-    bool pointClass = result.kind == GeometryKind::Point || result.kind == GeometryKind::MultiPoint;
-    if (result.kind == GeometryKind::None) {
-      result.kind = geometry.kind;
-    } else if (points && pointClass) {
-      if (geometry.kind == GeometryKind::MultiPoint) result.kind = GeometryKind::MultiPoint;
-    } else if (geometry.kind != result.kind) {
-      throwGeometryMismatch(place, geoJsonType(geometry), kindName(result.kind));
-    }
+    result.kind = classKindWith(result.kind, geometry, place);
     result.hasZ = result.hasZ || geometry.hasZ;
     for (std::size_t i = 0; i < geometry.positions(); ++i) {
       double x = geometry.xyz[3 * i], y = geometry.xyz[3 * i + 1], z = geometry.xyz[3 * i + 2];
@@ -204,6 +206,9 @@ ImportResult importGeoJson(Korvane& korvane, const std::filesystem::path& file, 
     if (spatial) {
       readGeometry(feature.geometry, place, geometry);
       if (geometry.kind != GeometryKind::None) {
+        if (classKindWith(found.kind, geometry, place) != found.kind || (geometry.hasZ && !found.hasZ)) {
+          throwChangedFile(place);
+        }
         buildShape(geometry, found.kind, found.hasZ, shape);
         insert.bindBlob(1, shape.data(), shape.size());
       }
@@ -211,7 +216,9 @@ ImportResult importGeoJson(Korvane& korvane, const std::filesystem::path& file, 
     simdjson::dom::object properties;
     if (feature.properties && !feature.properties->get_object().get(properties)) {
       for (auto [key, value] : properties) {
-        std::size_t field = firstProperty + found.schema.find(key);
+        int position = found.schema.find(key);
+        if (position < 0) throwChangedFile(place);
+        std::size_t field = firstProperty + position;
         bindProperty(insert, static_cast<int>(field), value, dataset.fields[field], scratch[field]);
       }
     }

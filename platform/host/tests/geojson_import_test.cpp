@@ -178,6 +178,30 @@ TEST_F(ImportTest, ThreeValuesMakeZAndTwoLeaveItOut) {
   EXPECT_EQ(dataset.extent->zmax, 5);
 }
 
+// A geometry the first pass did not see would not fit the shape records the
+// class was made for: the second pass checks it again, and nothing stays.
+TEST_F(ImportTest, AFileThatChangesBetweenThePassesIsRefused) {
+  const std::string pointLine = feature("{\"p\":\"" + std::string(40, 'x') + "\"}", point(1, 2));
+  std::string line = feature("{}", R"({"type":"LineString","coordinates":[[0,0],[1,1]]})");
+  line.insert(line.size() - 1, pointLine.size() - line.size(), ' ');  // the same length
+  std::string lines;
+  for (int i = 0; i < 30000; ++i) lines += pointLine;  // more than one chunk of the reader
+  std::filesystem::path file = writeInput("in.geojsonl", lines);
+  host::ImportOptions options;
+  options.name = u"data";
+  options.progress = [&](std::uint64_t done, std::uint64_t) {
+    if (done != 4096) return;
+    std::fstream rewrite(file, std::ios::in | std::ios::out | std::ios::binary);
+    rewrite.seekp(static_cast<std::streamoff>(pointLine.size()) * 29000);
+    rewrite << line;
+  };
+  EXPECT_EQ(errorOf([&] { host::importGeoJson(*korvane, file, options); }),
+            file.string() + ":29001: a LineString geometry does not fit a feature class of points"
+                            " (the geometries before it)");
+  EXPECT_TRUE(korvane->datasets().empty());
+  EXPECT_EQ(tableCount(), 9);
+}
+
 TEST_F(ImportTest, ClassesGetTheSpatialReferenceAsked) {
   host::ImportOptions options;
   options.resolution = 0.001;
