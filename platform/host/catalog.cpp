@@ -92,7 +92,7 @@ std::optional<DatasetInfo> Korvane::findDataset(std::u16string_view name) {
 DatasetInfo Korvane::dataset(std::int64_t id) {
   Statement read(db_, std::string("SELECT ") + kDatasetColumns + " WHERE id = ?");
   read.bind(1, id);
-  if (!read.step()) throwNoSuchDataset(folder_, "#" + std::to_string(id));
+  if (!read.step()) throwMissingDataset(folder_, id);
   DatasetInfo info;
   info.id = read.integer(0);
   info.name = wide(read.text(1));

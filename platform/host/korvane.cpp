@@ -106,15 +106,16 @@ bool Korvane::holdsKorvane(const std::filesystem::path& folder) {
 }
 
 void Korvane::checkFormat() {
+  constexpr const char* kQuery = "SELECT value FROM kvn_meta WHERE key = 'format'";
+  // A database without the catalog's tables is another program's: tell it
+  // apart from a failure, which the statement below would report.
   sqlite3_stmt* probe = nullptr;
-  int result = sqlite3_prepare_v2(db_.handle(), "SELECT value FROM kvn_meta WHERE key = 'format'", -1, &probe, nullptr);
-  if (result != SQLITE_OK) {
-    int code = sqlite3_errcode(db_.handle());
-    if (code == SQLITE_ERROR) throwNotAKorvane(folder_, "its database holds no korvane catalog");
-    db_.fail("reading the catalog format");
+  if (sqlite3_prepare_v2(db_.handle(), kQuery, -1, &probe, nullptr) != SQLITE_OK &&
+      sqlite3_errcode(db_.handle()) == SQLITE_ERROR) {
+    throwNotAKorvane(folder_, "its database holds no korvane catalog");
   }
   sqlite3_finalize(probe);
-  Statement format(db_, "SELECT value FROM kvn_meta WHERE key = 'format'");
+  Statement format(db_, kQuery);
   if (!format.step() || format.text(0) != kFormat) throwNotAKorvane(folder_, "its catalog format is unknown");
 }
 

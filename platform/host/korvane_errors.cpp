@@ -52,6 +52,10 @@ void throwNoSuchDataset(const std::filesystem::path& folder, std::string_view na
   throw KorvaneError(folder.string() + ": no dataset named " + quoted(name), true);
 }
 
+void throwMissingDataset(const std::filesystem::path& folder, std::int64_t id) {
+  throw KorvaneError(folder.string() + ": the catalog lost dataset " + std::to_string(id), false);
+}
+
 void throwInvalidDatasetName(std::string_view name, std::string_view reason) {
   throw KorvaneError("invalid dataset name " + quoted(name) + ": " + std::string(reason), true);
 }

@@ -4,6 +4,7 @@
 // taken) or whether the program met something it did not expect.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@ class KorvaneError : public std::runtime_error {
 [[noreturn]] void throwDatabaseFault(const std::filesystem::path& folder, sqlite3* db, std::string_view doing);
 [[noreturn]] void throwDatasetExists(const std::filesystem::path& folder, std::string_view name);
 [[noreturn]] void throwNoSuchDataset(const std::filesystem::path& folder, std::string_view name);
+// A catalog record that went missing while an object referred to it.
+[[noreturn]] void throwMissingDataset(const std::filesystem::path& folder, std::int64_t id);
 [[noreturn]] void throwInvalidDatasetName(std::string_view name, std::string_view reason);
 [[noreturn]] void throwReadOnlyWorkspace(const std::filesystem::path& folder);
 

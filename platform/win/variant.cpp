@@ -45,6 +45,13 @@ Number numberOf(const VARIANT& v) {
 // Text that is one number, blanks around it allowed.
 HRESULT parseNumber(BSTR text, Number& number) {
   std::string narrow = win::fromUtf16(std::u16string_view(text ? text : u"", SysStringLen(text)));
+  // Plain decimal numbers only: strtod alone would also take hexadecimal,
+  // "inf" and "nan", which the platform's conversions refuse.
+  for (char c : narrow) {
+    if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E' && c != ' ' && c != '\t') {
+      return DISP_E_TYPEMISMATCH;
+    }
+  }
   const char* begin = narrow.c_str();
   char* end = nullptr;
   auto trailingBlanksOnly = [&](const char* at) {

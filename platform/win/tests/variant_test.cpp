@@ -61,9 +61,11 @@ TEST(VariantChangeType, TextAndNumbersBothWays) {
   EXPECT_EQ(result.fltVal, 42.0f);
   VariantClear(&number);
 
-  VARIANT junk = fromText(u"12abc");
-  EXPECT_EQ(VariantChangeType(&result, &junk, 0, VT_I4), DISP_E_TYPEMISMATCH);
-  VariantClear(&junk);
+  for (const char16_t* text : {u"12abc", u"0x10", u"inf", u"nan", u""}) {
+    VARIANT junk = fromText(text);
+    EXPECT_EQ(VariantChangeType(&result, &junk, 0, VT_R8), DISP_E_TYPEMISMATCH);
+    VariantClear(&junk);
+  }
 
   VARIANT real = fromDouble(0.1);
   ASSERT_EQ(VariantChangeType(&real, &real, 0, VT_BSTR), S_OK);  // in place
