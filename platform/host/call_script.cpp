@@ -2,6 +2,7 @@
 
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
+#include "platform/win/unknown.h"
 
 namespace host {
 
@@ -75,5 +76,12 @@ std::string argumentText(const WCHAR* text) {
 }
 
 std::string argumentText(long long number) { return std::to_string(number); }
+
+std::string guidText(const GUID& guid) {
+  if (IsEqualGUID(guid, IID_IUnknown)) return "IUnknown";
+  OLECHAR text[40];
+  StringFromGUID2(guid, text, 40);
+  return argumentText(text);
+}
 
 }  // namespace host

@@ -4,7 +4,8 @@
 //
 // A call is named "Interface.Method" ("IHostCursor.NextRow"), an interface
 // by its name ("IGeoDataset"). The log holds one line a call, the name and
-// its arguments in parentheses: "IHostTableOpener.OpenTable(cities)". The
+// its arguments in parentheses: "IHostTableOpener.OpenTable(cities)";
+// QueryInterface is logged with the interface asked for. The
 // script is process-wide, as the host's state is; tests clear it.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/guid.h"
 #include "platform/win/hresult.h"
 #include "platform/win/types.h"
 
@@ -69,5 +71,6 @@ CallScript& script();
 // The text of arguments for the log.
 std::string argumentText(const WCHAR* text);
 std::string argumentText(long long number);
+std::string guidText(const GUID& guid);  // "IUnknown" for IID_IUnknown
 
 }  // namespace host

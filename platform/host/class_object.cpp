@@ -86,7 +86,7 @@ HRESULT ClassObject::get_Indexes(IHostIndexes** indexes) {
   return callOut("IHostClass.get_Indexes", indexes, [&] {
     std::vector<win::ComPtr<IHostIndex>> list;
     for (const IndexInfo& index : workspace_->korvane()->indexes(info_.id)) {
-      list.push_back(make<IndexObject>(index, info_).as<IHostIndex>());
+      list.push_back(makeAs<IHostIndex, IndexObject>(index, info_));
     }
     *indexes = make<IndexesObject>(std::move(list)).detach();
     return S_OK;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "platform/host/call_script.h"
 #include "platform/win/com_ptr.h"
@@ -20,6 +21,7 @@ class ComObject : public Interfaces... {
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
+    script().enterWith("QueryInterface", [&] { return interfaceName(iid); });
     if (IsEqualGUID(iid, IID_IUnknown)) {
       *object = static_cast<IUnknown*>(static_cast<FirstInterface*>(this));
     } else if (!(find<Interfaces>(iid, object) || ...)) {
@@ -56,6 +58,23 @@ class ComObject : public Interfaces... {
   };
   using FirstInterface = typename First<Interfaces...>::type;
 
+  // For the call log: the name of an interface the object knows, else the
+  // IID's text.
+  static std::string interfaceName(REFIID iid) {
+    std::string name;
+    ((name.empty() ? name = nameAmong<Interfaces>(iid) : name), ...);
+    return name.empty() ? guidText(iid) : name;
+  }
+  template <class I>
+  static std::string nameAmong(REFIID iid) {
+    if (IsEqualGUID(iid, I::iid)) return I::name;
+    if constexpr (requires { typename I::parent; }) {
+      return nameAmong<typename I::parent>(iid);
+    } else {
+      return {};
+    }
+  }
+
   // Walks from the listed interface I through its parents.
   template <class I, class Cast = I>
   bool find(REFIID iid, void** object) {
@@ -78,6 +97,13 @@ class ComObject : public Interfaces... {
 template <class T, class... Args>
 win::ComPtr<T> make(Args&&... args) {
   return win::ComPtr<T>::adopt(new T(std::forward<Args>(args)...));
+}
+
+// The same as one of its interfaces, without a QueryInterface (which the
+// call log would record as the system's).
+template <class I, class T, class... Args>
+win::ComPtr<I> makeAs(Args&&... args) {
+  return win::ComPtr<I>::adopt(static_cast<I*>(new T(std::forward<Args>(args)...)));
 }
 
 // Copies a held pointer to an out parameter with a new reference.

@@ -7,7 +7,7 @@ namespace host {
 FieldsObject::FieldsObject(const DatasetInfo& dataset, const std::vector<int>& positions) {
   auto add = [&](int position) {
     const FieldInfo& field = dataset.fields[position];
-    fields_.push_back(make<FieldObject>(field, dataset.spatialReference, dataset.geometryType).as<IHostField>());
+    fields_.push_back(makeAs<IHostField, FieldObject>(field, dataset.spatialReference, dataset.geometryType));
     names_.push_back(field.name);
   };
   if (positions.empty()) {

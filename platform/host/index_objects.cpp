@@ -7,7 +7,7 @@ IndexObject::IndexObject(const IndexInfo& info, const DatasetInfo& dataset)
     : name_(info.name),
       unique_(info.unique),
       ascending_(info.ascending),
-      fields_(make<FieldsObject>(dataset, info.fields).as<IHostFields>()) {}
+      fields_(makeAs<IHostFields, FieldsObject>(dataset, info.fields)) {}
 
 HRESULT IndexObject::get_Name(BSTR* name) { return getText("IHostIndex.get_Name", name, name_); }
 

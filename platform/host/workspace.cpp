@@ -39,13 +39,13 @@ std::u16string bstrText(BSTR text) { return text ? std::u16string(text, SysStrin
 
 win::ComPtr<IWorkspace> openWorkspace(const std::filesystem::path& folder, bool readOnly) {
   registerHostClasses();
-  return make<Workspace>(Korvane::open(folder, readOnly)).as<IWorkspace>();
+  return makeAs<IWorkspace, Workspace>(Korvane::open(folder, readOnly));
 }
 
 win::ComPtr<IHostDataset> Workspace::datasetObject(const DatasetInfo& info) {
   win::ComPtr<Workspace> self(this);
-  if (info.type == kFeatureDatasetType) return make<FeatureDataset>(self, info).as<IHostDataset>();
-  return make<ClassObject>(self, info).as<IHostDataset>();
+  if (info.type == kFeatureDatasetType) return makeAs<IHostDataset, FeatureDataset>(self, info);
+  return makeAs<IHostDataset, ClassObject>(self, info);
 }
 
 HRESULT Workspace::get_Datasets(LONG type, IHostDatasetEnum** datasets) {

@@ -104,9 +104,11 @@ TEST_F(CallScriptTest, TheLogRecordsWhatWasAskedInOrder) {
   table->FindField(Text(u"name"), &index);
   win::ComPtr<IHostCursor> cursor;
   table->Search(makeFilter(u"name").get(), VARIANT_TRUE, cursor.put());
-  EXPECT_EQ(script().log(), (std::vector<std::string>{"IHostTableOpener.OpenTable(towns)", "IHostClass.FindField(name)",
-                                                      "IHostQueryFilter.put_SubFields(name)", "IHostTable.Search()",
-                                                      "IHostQueryFilter.get_SubFields()"}));
+  EXPECT_EQ(script().log(),
+            (std::vector<std::string>{"QueryInterface(IHostTableOpener)", "IHostTableOpener.OpenTable(towns)",
+                                      "IHostClass.FindField(name)", "QueryInterface(IUnknown)",
+                                      "QueryInterface(IHostQueryFilter)", "IHostQueryFilter.put_SubFields(name)",
+                                      "IHostTable.Search()", "IHostQueryFilter.get_SubFields()"}));
 }
 
 }  // namespace
