@@ -1,103 +1,42 @@
-// The dictionaries of the string coders: the distinct values of a column in
-// key order, each with its counts, kept while the values arrive so that the
-// coders read them sorted without sorting.
+// genKeyTree: the dictionary of the string coders, the distinct values of
+// a column each with its counts, handed out in key order: shorter first,
+// equal lengths by unsigned bytes (lessByteString).
 //
-// OrderedIndex is the ordered part: an AVL tree whose nodes also form a
-// doubly linked list in key order, closed through a head node. Its insertion
-// path has room for the height of any AVL tree of 2^32 nodes, so no column
-// is too large for it. genKeyTree keys it by byte strings, shorter first and
-// equal lengths by unsigned bytes (lessByteString); nodes and key copies come
-// from a genMemPool and live until the pool is released.
+// Values are found by hash while they arrive, and the keys are sorted once
+// when the coder first walks them, so a block of distinct values costs
+// about as much as one of equal values: O(1) per value and one sort of the
+// distinct keys, with no depth that a column could outgrow. Nodes and key
+// copies come from a genMemPool and live until the pool is released; the
+// table and the order are kept from one column to the next.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "Compressor/genMemPool.h"
 
 namespace zefdb_utils {
 
-struct OrderedNode {
-  OrderedNode* prev;
-  OrderedNode* next;
-  OrderedNode* left;
-  OrderedNode* right;
-  // Height of the right subtree less that of the left: -1, 0 or 1.
-  std::int32_t balance;
-};
-
-class OrderedIndex {
- public:
-  OrderedIndex() { clear(); }
-  OrderedIndex(const OrderedIndex&) = delete;
-  OrderedIndex& operator=(const OrderedIndex&) = delete;
-
-  // Forgets every node; their memory is the caller's.
-  void clear();
-  std::uint32_t size() const { return count_; }
-  // Key order: from first() along next until end().
-  OrderedNode* first() const { return head_.next; }
-  const OrderedNode* end() const { return &head_; }
-
-  // compare(node) is negative, zero or positive as the key sorts before,
-  // with or after the node's. Returns the node of an equal key, or else the
-  // node make() returns, linked in at the key's place; inserted tells which.
-  template <typename Compare, typename Make>
-  OrderedNode* findOrInsert(Compare compare, Make make, bool& inserted) {
-    Path path;
-    for (OrderedNode* node = root_; node != nullptr;) {
-      const int order = compare(*node);
-      if (order == 0) {
-        inserted = false;
-        return node;
-      }
-      path.nodes[path.depth] = node;
-      path.right[path.depth++] = order > 0;
-      node = order > 0 ? node->right : node->left;
-    }
-    OrderedNode* made = make();
-    linkAndRebalance(made, path);
-    inserted = true;
-    return made;
-  }
-
- private:
-  // An AVL tree of height h holds at least F(h + 2) - 1 nodes (F the
-  // Fibonacci numbers), so 2^32 nodes stay below height 46.
-  static constexpr int kMaxHeight = 48;
-  struct Path {
-    OrderedNode* nodes[kMaxHeight];
-    bool right[kMaxHeight];
-    int depth = 0;
-  };
-
-  void linkAndRebalance(OrderedNode* made, const Path& path);
-  static OrderedNode* rotate(OrderedNode* top);
-
-  OrderedNode head_;
-  OrderedNode* root_ = nullptr;
-  std::uint32_t count_ = 0;
-};
-
-struct KeyNode : OrderedNode {
+struct KeyNode {
   std::uint32_t length;  // in bytes
   const std::uint8_t* bytes;
   std::uint32_t count;  // values of the key
   std::uint32_t runs;   // runs of the key, when the coder counts them
   std::uint32_t index;  // free for the coder: WORD keeps the entry index
+  std::uint64_t hash;
 };
 
 class genKeyTree {
  public:
   explicit genKeyTree(genMemPool* pool) : pool_(pool) {}
+  genKeyTree(const genKeyTree&) = delete;
+  genKeyTree& operator=(const genKeyTree&) = delete;
 
-  // Forgets every key; the pool keeps their memory until it is released.
-  void clear() { index_.clear(); }
-  std::uint32_t size() const { return index_.size(); }
-  KeyNode* first() const { return next(index_.end()); }
-  // The node after node in key order, null after the last.
-  KeyNode* next(const OrderedNode* node) const {
-    return node->next == index_.end() ? nullptr : static_cast<KeyNode*>(node->next);
-  }
+  // Forgets every key (the pool keeps their memory until it is released)
+  // and makes room for about `expected` keys.
+  void clear(std::uint32_t expected);
+  std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
   // An equal key adds count and runs to its node; a new key gets a node
   // with them, its bytes copied into the pool when copy is set (followed by
@@ -105,11 +44,40 @@ class genKeyTree {
   // copy), referenced otherwise.
   KeyNode* insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t runs, bool copy);
 
+  // The nodes in key order, valid until the next insert or clear.
+  std::span<KeyNode* const> inOrder();
+
  private:
-  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy);
+  // A node and the 16 bytes of its key after the prefix that all keys of
+  // its length share, as two big-endian words, zero-padded: they order most
+  // keys without reading their bytes.
+  struct SortEntry {
+    std::uint32_t length;
+    std::uint32_t shared;
+    std::uint64_t first;
+    std::uint64_t second;
+    KeyNode* node;
+  };
+
+  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy, std::uint64_t hash);
+  void resize(std::size_t slots);
 
   genMemPool* pool_;
-  OrderedIndex index_;
+  // A slot names a node by its index in nodes_ + 1 (0: empty) beside the
+  // high half of the node's hash, so that a probe reads no node it passes.
+  struct Slot {
+    std::uint32_t tag;
+    std::uint32_t node;
+  };
+
+  // Open addressing, linear probing; a power of two, at most half full.
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<KeyNode*> nodes_;  // in arrival order
+  std::vector<KeyNode*> ordered_;  // in key order, when sorted_
+  bool sorted_ = true;
+  std::vector<SortEntry> sortEntries_;
+  std::vector<SortEntry> spareEntries_;
 };
 
 }  // namespace zefdb_utils

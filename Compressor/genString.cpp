@@ -53,7 +53,6 @@
 #include "Compressor/iterators.h"
 #include "core/blob.h"
 #include "core/exception.h"
-#include "core/variant_compare.h"
 
 namespace zefdb_utils {
 
@@ -91,7 +90,7 @@ class TextArraySource {
     value = {2 * text.length(), reinterpret_cast<const std::uint8_t*>(text.c_str())};
     return true;
   }
-  bool sameAsPrevious() const { return data_[next_ - 1] == data_[next_ - 2]; }
+  bool sameTypeAsPrevious() const { return true; }
 
  private:
   const decore::str_t* data_;
@@ -109,7 +108,7 @@ class BlobArraySource {
     value = {bytes.size(), bytes.data()};
     return true;
   }
-  bool sameAsPrevious() const { return data_[next_ - 1] == data_[next_ - 2]; }
+  bool sameTypeAsPrevious() const { return true; }
 
  private:
   const decore::blob_t* data_;
@@ -152,10 +151,8 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   throwNotAString(kind_, row, cell);
 }
 
-bool StringAccessorIterator::sameAsPrevious() const {
-  const decore::gis_variant_t& now = cells_[current_];
-  const decore::gis_variant_t& before = cells_[current_ ^ 1];
-  return now.TypeIndex() == before.TypeIndex() && decore::isEqual(now, before);
+bool StringAccessorIterator::sameTypeAsPrevious() const {
+  return cells_[current_].TypeIndex() == cells_[current_ ^ 1].TypeIndex();
 }
 
 // ---------------------------------------------------------------------------
@@ -170,12 +167,14 @@ void VekGenStringCompressor::checkWholeAtoms(std::uint32_t length, std::uint32_t
 }
 
 // Fills the runs and the dictionary and the counters; false when every
-// value is null, after writing the all-null stream.
+// value is null, after writing the all-null stream. A value continues a run
+// when it has the type and the bytes of the run's value: the equality of
+// texts, byte buffers and GUIDs themselves.
 template <typename Source>
 bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   pool.freeAll();
-  dictionary.clear();
   valueCount = source.getCount();
+  dictionary.clear(valueCount);
   runCount = nullRuns = nullCount = 0;
   if (valueCount > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
   StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(valueCount * sizeof(StringRun)));
@@ -198,7 +197,9 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
     bool more = false;
     while (++row < valueCount) {
       present = source.fetch(value);
-      if (!source.sameAsPrevious()) {
+      const bool same = source.sameTypeAsPrevious() && present == (node != nullptr) &&
+                        (node == nullptr || equalByteString(value, {node->length, node->bytes}));
+      if (!same) {
         more = true;
         break;
       }
@@ -223,14 +224,15 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
       if (all[k].key == nullptr) all[k].key = nullNode;
   }
 
-  std::uint64_t total = 0;
+  // The stream holds the byte total in 32 bits, divided into atoms.
+  std::uint32_t total = 0;
   std::uint32_t longest = 0;
   for (std::uint32_t k = 0; k < runCount; ++k) {
     const std::uint32_t length = all[k].key != nullptr ? all[k].key->length : 0;
-    total += std::uint64_t(all[k].repeats + 1) * length;
+    total += (all[k].repeats + 1) * length;
     longest = std::max(longest, length);
   }
-  totalAtoms = static_cast<std::uint32_t>(total / atomSize);
+  totalAtoms = total / atomSize;
   maxAtoms = longest / atomSize;
   return true;
 }

@@ -39,9 +39,8 @@ class StringAccessorIterator {
   // The next value's bytes, valid until the next fetch but one; false for
   // a null.
   bool fetch(ByteString& value);
-  // The value fetched last holds the type of the one before it and equals
-  // it.
-  bool sameAsPrevious() const;
+  // The value fetched last holds the type of the one before it.
+  bool sameTypeAsPrevious() const;
 
  private:
   IVekDataAccessor* accessor_;
@@ -100,30 +99,38 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   // The table of one leaf, symbol 0.
   void putOneLeafTable();
 
-  // The values part: encode(run) writes the code of a run's value. Without
-  // repeatMode every value is coded (a run's code repeats + 1 times); with
-  // it an RLE coder writes each run's code and its run length, a plain coder
-  // a 0 bit, the code and `repeats` one-bits.
+  // The values part: encode(run, out) writes the code of a run's value by
+  // out.add(bits, length). Without repeatMode every value is coded (a run's
+  // code repeats + 1 times); with it an RLE coder writes each run's code and
+  // its run length, a plain coder a 0 bit, the code and `repeats` one-bits.
   template <typename Encode>
   void writeRuns(Encode&& encode) {
     const StringRun* const all = runs();
-    if (!repeatMode) {
-      for (std::uint32_t k = 0; k < runCount; ++k)
-        for (std::uint32_t i = 0; i <= all[k].repeats; ++i) encode(all[k]);
-    } else if (runLengthMode) {
+    if (repeatMode && runLengthMode) {
+      // The run-length coder writes to the stream between the codes.
+      struct Direct {
+        VekBitStream* stream;
+        void add(std::uint32_t v, std::uint32_t n) { stream->putBits(v, n); }
+      } out{stream};
       runLengthCoder.stream = stream;
       runLengthCoder.resetPrevious();
       for (std::uint32_t k = 0; k < runCount; ++k) {
-        encode(all[k]);
+        encode(all[k], out);
         runLengthCoder.encodeNext(static_cast<std::int32_t>(all[k].repeats), k);
       }
-    } else {
-      for (std::uint32_t k = 0; k < runCount; ++k) {
-        stream->putBit(0);
-        encode(all[k]);
-        stream->putOnes(all[k].repeats);
-      }
+      return;
     }
+    BitBatch out(stream);
+    for (std::uint32_t k = 0; k < runCount; ++k) {
+      if (!repeatMode) {
+        for (std::uint32_t i = 0; i <= all[k].repeats; ++i) encode(all[k], out);
+        continue;
+      }
+      out.add(0, 1);
+      encode(all[k], out);
+      out.addOnes(all[k].repeats);
+    }
+    out.flush();
   }
 
   StringRun* runs() const { return reinterpret_cast<StringRun*>(runs_.data); }

@@ -93,10 +93,10 @@ void VekGenWordCompressor::buildCode(Layout layout) {
     i = 1;
   }
   dictionaryBytes = 0;
-  for (KeyNode* node = dictionary.first(); node != nullptr; node = dictionary.next(node), ++i) {
-    node->index = i;
-    weights[i] = node->count;
-    runWeights[i] = node->runs;
+  for (KeyNode* node : dictionary.inOrder()) {
+    node->index = i++;
+    weights[node->index] = node->count;
+    runWeights[node->index] = node->runs;
     dictionaryBytes += node->length;
   }
 
@@ -140,7 +140,7 @@ void VekGenWordCompressor::writeDictionary(Layout layout) {
   }
   // In key order lengths never fall, so the sign bit is always 0.
   std::uint32_t previousAtoms = 0;
-  for (const KeyNode* node = dictionary.first(); node != nullptr; node = dictionary.next(node)) {
+  for (const KeyNode* node : dictionary.inOrder()) {
     const std::uint32_t atoms = node->length / atomSize;
     stream->putBit(0);
     stream->putVarUint5(atoms - previousAtoms);
@@ -152,9 +152,9 @@ void VekGenWordCompressor::writeDictionary(Layout layout) {
 // A 9.x null run has no node: it takes the null entry's code.
 void VekGenWordCompressor::writeValues() {
   const std::uint32_t* codes = currentCode->getCodes();
-  writeRuns([&](const StringRun& run) {
+  writeRuns([&](const StringRun& run, auto& out) {
     const std::uint32_t code = codes[run.key != nullptr ? run.key->index : 0];
-    stream->putBits(code, code >> 24);
+    out.add(code & 0xFFFFFF, code >> 24);
   });
 }
 

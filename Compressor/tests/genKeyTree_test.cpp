@@ -28,35 +28,41 @@ using Expected = std::map<std::string, std::uint32_t, KeyLess>;
 
 const std::uint8_t* bytesOf(const std::string& key) { return reinterpret_cast<const std::uint8_t*>(key.data()); }
 
-void expectTreeHolds(const genKeyTree& tree, const Expected& expected, const std::string& what) {
+void expectTreeHolds(genKeyTree& tree, const Expected& expected, const std::string& what) {
   ASSERT_EQ(tree.size(), expected.size()) << what;
-  const KeyNode* node = tree.first();
+  const auto nodes = tree.inOrder();
+  ASSERT_EQ(nodes.size(), expected.size()) << what;
+  std::size_t i = 0;
   for (const auto& [key, count] : expected) {
-    ASSERT_NE(node, nullptr) << what;
+    const KeyNode* node = nodes[i++];
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(node->bytes), node->length), key) << what;
     ASSERT_EQ(node->count, count) << what << ": " << key;
-    node = tree.next(node);
   }
-  EXPECT_EQ(node, nullptr) << what;
 }
 
-// Keys in rising, falling and random order, many more than a tree walked
-// through a fixed path of 20 nodes could hold (28656), each inserted more
-// than once: the walk gives the keys in the coders' order with their
-// counts, as an ordered map does.
+// Keys in rising, falling and random order, many more than the original
+// dictionary's fixed insertion path could hold (28656), of every length
+// from 0 to 40 and sharing long prefixes, each inserted more than once, and
+// the tree reused for a second column: the walk gives the keys in the
+// coders' order with their counts, as an ordered map does.
 TEST(GenKeyTree, WalksItsKeysInOrderWhateverTheirArrival) {
-  constexpr int kKeys = 70000;
   std::vector<std::string> keys;
-  for (int i = 0; i < kKeys; ++i) keys.push_back(std::to_string(i));
+  for (int i = 0; i < 70000; ++i) {
+    std::string key = std::to_string(i * 2654435761u);
+    key.resize(i % 41, static_cast<char>(0x80 + i % 3));
+    keys.push_back((i % 5 == 0 ? std::string(12, 'p') : std::string()) + key);
+  }
   std::mt19937_64 rng(5);
+  genMemManager manager;
+  genMemPool pool(&manager);
+  genKeyTree tree(&pool);
   const char* orders[] = {"rising", "falling", "random"};
   for (const char* order : orders) {
     std::vector<std::string> arrival = keys;
     if (order == orders[1]) std::reverse(arrival.begin(), arrival.end());
     if (order == orders[2]) std::shuffle(arrival.begin(), arrival.end(), rng);
-    genMemManager manager;
-    genMemPool pool(&manager);
-    genKeyTree tree(&pool);
+    pool.freeAll();
+    tree.clear(order == orders[0] ? 10 : 100000);
     Expected expected;
     for (int pass = 0; pass < 2; ++pass) {
       for (const std::string& key : arrival) {
@@ -83,14 +89,15 @@ TEST(GenKeyTree, KeepsCopiesAndOrdersUnsignedBytes) {
   key[0] = 'x';
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(copied->bytes), 4), std::string("\xFF" "a\0\0", 4));
   EXPECT_EQ(referenced->bytes, bytesOf(kept));
-  const KeyNode* first = tree.first();
-  EXPECT_EQ(first->length, 0u);
-  EXPECT_EQ(first->runs, 2u);
-  EXPECT_EQ(tree.next(first), referenced);
-  EXPECT_EQ(tree.next(referenced), copied);
-  tree.clear();
+  const auto nodes = tree.inOrder();
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0]->length, 0u);
+  EXPECT_EQ(nodes[0]->runs, 2u);
+  EXPECT_EQ(nodes[1], referenced);
+  EXPECT_EQ(nodes[2], copied);
+  tree.clear(0);
   EXPECT_EQ(tree.size(), 0u);
-  EXPECT_EQ(tree.first(), nullptr);
+  EXPECT_TRUE(tree.inOrder().empty());
 }
 
 }  // namespace
