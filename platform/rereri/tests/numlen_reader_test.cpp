@@ -9,12 +9,14 @@
 #include <random>
 #include <string>
 
-#include "platform/rereri/tests/stream_builder.h"
+#include "platform/rereri/tests/rle_stream_builder.h"
 
 namespace zefdb {
 namespace {
 
 using test::BitPacker;
+using test::Coded;
+using test::lengthClass;
 using test::Bytes;
 using test::hexBytes;
 using Values = std::vector<std::optional<std::int64_t>>;
@@ -30,24 +32,6 @@ constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
 unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 ? 32 : 64; }
-
-// Length class and remaining bits of a difference, as the coder defines
-// them: p its low bit, s its sign, m = s ? ~d : d, x = m >> 1, L the
-// significant bits of x; class 4L + 2s + p, then the low L-1 bits of x.
-struct Coded {
-  std::uint32_t cls;
-  std::uint64_t remaining;
-  unsigned remainingBits;
-};
-Coded lengthClass(std::uint64_t d, unsigned width) {
-  const std::uint64_t mask = width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF;
-  d &= mask;
-  const unsigned p = d & 1, s = (d >> (width - 1)) & 1;
-  const std::uint64_t x = ((s ? ~d : d) & mask) >> 1;
-  const auto length = static_cast<unsigned>(std::bit_width(x));
-  if (length < 2) return {4 * length + 2 * s + p, 0, 0};
-  return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
-}
 
 // A NUMLEN stream over a caterpillar table of `classes`: each item is a
 // difference, or nullopt for the 9.x null leaf.
