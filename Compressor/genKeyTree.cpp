@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "Compressor/grid.h"
+
 namespace zefdb_utils {
 
 namespace {
@@ -23,7 +25,7 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   }
   if (left != 0) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes, left);
+    for (std::uint32_t i = 0; i < left; ++i) word |= std::uint64_t(bytes[i]) << (8 * i);
     h = (h ^ word) * 0x94D049BB133111EBull;
   }
   return h ^ (h >> 29);
@@ -33,7 +35,11 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
 // number: whole words compare as the bytes do.
 std::uint64_t wordAt(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t at) {
   std::uint64_t word = 0;
-  if (at < length) std::memcpy(&word, bytes + at, std::min<std::uint32_t>(length - at, 8));
+  if (at + 8 <= length) {
+    std::memcpy(&word, bytes + at, 8);
+  } else {
+    for (std::uint32_t i = at; i < length; ++i) word |= std::uint64_t(bytes[i]) << (8 * (i - at));
+  }
   return __builtin_bswap64(word);
 }
 
@@ -61,16 +67,6 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
   return at;
 }
 
-bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length) {
-  std::uint32_t at = 0;
-  for (; at + 8 <= length; at += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + at, 8);
-    std::memcpy(&y, b + at, 8);
-    if (x != y) return false;
-  }
-  return length == at || wordAt(a, length, at) == wordAt(b, length, at);
-}
 
 // Sorts [begin, end) stably by the key bytes byteOf(entry, k), k below
 // kKeyBytes, k = 0 the most significant. Positions where every entry holds
@@ -107,7 +103,7 @@ std::uint32_t differingBytes(std::uint64_t x) {
 }
 
 // Below it a comparison sort is quicker than the counting passes.
-constexpr std::size_t kRadixLeast = 256;
+constexpr std::size_t kRadixLeast = 2048;
 
 }  // namespace
 
@@ -157,7 +153,7 @@ KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std
   for (; slots_[at].node != 0; at = (at + 1) & mask_) {
     if (slots_[at].tag != tag) continue;
     KeyNode* held = nodes_[slots_[at].node - 1];
-    if (held->length == length && sameBytes(held->bytes, bytes, length)) {
+    if (equalByteString({held->length, held->bytes}, {length, bytes})) {
       node = held;
       break;
     }
@@ -185,9 +181,11 @@ std::span<KeyNode* const> genKeyTree::inOrder() {
   spareEntries_.resize(n);
   SortEntry* const entries = sortEntries_.data();
   for (std::size_t i = 0; i < n; ++i) entries[i] = {nodes_[i]->length, 0, 0, 0, nodes_[i]};
-  if (n >= kRadixLeast) {
-    std::uint32_t lengths = 0;
-    for (std::size_t i = 1; i < n; ++i) lengths |= entries[i].length ^ entries[0].length;
+  std::uint32_t lengths = 0;
+  for (std::size_t i = 1; i < n; ++i) lengths |= entries[i].length ^ entries[0].length;
+  if (lengths == 0) {
+    // One length, as in a column of codes: nothing to do.
+  } else if (n >= kRadixLeast) {
     radixSort<4>(entries, entries + n, spareEntries_.data(), differingBytes(lengths) >> 4,
                  [](const SortEntry& e, std::size_t k) { return (e.length >> (24 - 8 * k)) & 0xFF; });
   } else {

@@ -79,39 +79,27 @@ namespace {
   decore::src_location_t(u"Compressor\\genString", __LINE__).raise(message);
 }
 
-// The array of a typed accessor: every element is present.
-class TextArraySource {
+ByteString bytesOf(const decore::str_t& text) {
+  return {2 * text.length(), reinterpret_cast<const std::uint8_t*>(text.c_str())};
+}
+ByteString bytesOf(const decore::blob_t& bytes) { return {bytes.size(), bytes.data()}; }
+
+// The array of a typed accessor of texts or byte buffers: every element is
+// present, and all are of one type.
+template <typename T>
+class ArraySource {
  public:
-  TextArraySource(const decore::str_t* data, std::uint32_t count) : data_(data), count_(count) {}
+  ArraySource(const T* data, std::uint32_t count) : data_(data), count_(count) {}
   std::uint32_t getCount() const { return count_; }
   void reset() { next_ = 0; }
   bool fetch(ByteString& value) {
-    const decore::str_t& text = data_[next_++];
-    value = {2 * text.length(), reinterpret_cast<const std::uint8_t*>(text.c_str())};
+    value = bytesOf(data_[next_++]);
     return true;
   }
   bool sameTypeAsPrevious() const { return true; }
 
  private:
-  const decore::str_t* data_;
-  std::uint32_t count_;
-  std::uint32_t next_ = 0;
-};
-
-class BlobArraySource {
- public:
-  BlobArraySource(const decore::blob_t* data, std::uint32_t count) : data_(data), count_(count) {}
-  std::uint32_t getCount() const { return count_; }
-  void reset() { next_ = 0; }
-  bool fetch(ByteString& value) {
-    const decore::blob_t& bytes = data_[next_++];
-    value = {bytes.size(), bytes.data()};
-    return true;
-  }
-  bool sameTypeAsPrevious() const { return true; }
-
- private:
-  const decore::blob_t* data_;
+  const T* data_;
   std::uint32_t count_;
   std::uint32_t next_ = 0;
 };
@@ -134,11 +122,11 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   accessor_->next();
   const std::uint32_t row = row_++;
   if (const decore::str_t* text = cell.GetPtr<decore::str_t>()) {
-    value = {2 * text->length(), reinterpret_cast<const std::uint8_t*>(text->c_str())};
+    value = bytesOf(*text);
     return true;
   }
   if (const decore::blob_t* bytes = cell.GetPtr<decore::blob_t>()) {
-    value = {bytes->size(), bytes->data()};
+    value = bytesOf(*bytes);
     return true;
   }
   if (const decore::guid_t* guid = cell.GetPtr<decore::guid_t>()) {
@@ -249,10 +237,10 @@ int VekGenStringCompressor::compress(IVekDataAccessor* column, Layout layout, Ve
   auto* texts = dynamic_cast<CTypeAccessor<decore::str_t>*>(column);
   auto* blobs = dynamic_cast<CTypeAccessor<decore::blob_t>*>(column);
   if (texts != nullptr && texts->getData() != nullptr) {
-    TextArraySource source(texts->getData(), n);
+    ArraySource<decore::str_t> source(texts->getData(), n);
     present = collectRuns(source, layout);
   } else if (blobs != nullptr && blobs->getData() != nullptr) {
-    BlobArraySource source(blobs->getData(), n);
+    ArraySource<decore::blob_t> source(blobs->getData(), n);
     present = collectRuns(source, layout);
   } else {
     StringAccessorIterator source(column, kind);

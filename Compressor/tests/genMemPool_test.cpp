@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Compressor/factory.h"
+#include "core/variant.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
+
 namespace {
 
 // The data part of a 4096-byte page and the link word of a pool's page.
@@ -95,6 +100,32 @@ TEST(GenMemPool, ManagerMovesPagesBetweenItsLists) {
   manager.freeSpare();
   EXPECT_EQ(manager.getPage().size, kPageData);
   manager.freeAll();
+}
+
+// A string coder made with an outside manager draws its dictionary pages
+// from it and gives them all back when the call ends; other kinds ignore
+// it.
+TEST(GenMemPool, OutsideManagerServesAStringCoder) {
+  constexpr GUID kWord = {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}};
+  constexpr GUID kRleWord = {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}};
+  constexpr GUID kNumlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
+  Manager manager;
+  std::vector<decore::gis_variant_t> cells;
+  for (int i = 0; i < 2000; ++i) cells.emplace_back(decore::str_t().format("value %d", i));
+  for (const GUID& guid : {kWord, kRleWord}) {
+    testsupport::CompressorPtr coder(zefdb_utils::createCompressorWithMemManager(guid, &manager));
+    testsupport::VariantColumn column(cells);
+    const testsupport::Bytes withManager = testsupport::compressed(*coder, &column, zefdb_utils::Layout::v9x);
+    EXPECT_GT(manager.taken, 10);
+    EXPECT_EQ(manager.givenBack, manager.taken);
+    testsupport::CompressorPtr own(zefdb_utils::createCompressorWithMemManager(guid, nullptr));
+    EXPECT_EQ(testsupport::compressed(*own, &column, zefdb_utils::Layout::v9x), withManager);
+  }
+  const int taken = manager.taken;
+  testsupport::CompressorPtr numlen(zefdb_utils::createCompressorWithMemManager(kNumlen32, &manager));
+  testsupport::VariantColumn numbers({decore::gis_variant_t(1), decore::gis_variant_t(2)});
+  testsupport::compressed(*numlen, &numbers, zefdb_utils::Layout::v9x);
+  EXPECT_EQ(manager.taken, taken);
 }
 
 }  // namespace

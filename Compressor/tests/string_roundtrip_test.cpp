@@ -173,7 +173,7 @@ void expectRoundTrip(const StringKind& kind, const Cells& cells, const Params& p
 struct Shape {
   const char* name;
   std::function<Cells(std::mt19937_64&)> make;
-  Params params;
+  Params params = {};
 };
 
 // A text of `length` code units drawn from `units`.

@@ -200,45 +200,4 @@ TEST(Word, CoderServesTheNextColumnAfterARefusal) {
   EXPECT_EQ(compressed(*coder, &good, Layout::v9x), compress(Kind::rleWord, {text(u"a"), text(u"b")}, Layout::v9x));
 }
 
-// ---------------------------------------------------------------------------
-// Page memory
-// ---------------------------------------------------------------------------
-
-class CountingManager final : public genMemManager {
- public:
-  Page getPage() override {
-    ++taken;
-    return genMemManager::getPage();
-  }
-  void putPage(void* data) override {
-    ++givenBack;
-    genMemManager::putPage(data);
-  }
-  int taken = 0;
-  int givenBack = 0;
-};
-
-// A coder made with an outside manager draws its dictionary pages from it
-// and gives them all back when the call ends; other kinds ignore it.
-TEST(Word, OutsideManagerServesTheDictionary) {
-  CountingManager manager;
-  std::vector<gis_variant_t> cells;
-  for (int i = 0; i < 2000; ++i) cells.push_back(text(str_t().format("value %d", i).c_str()));
-  for (const GUID& guid : {kWord, kRleWord}) {
-    CompressorPtr coder(zefdb_utils::createCompressorWithMemManager(guid, &manager));
-    VariantColumn column(cells);
-    const Bytes withManager = compressed(*coder, &column, Layout::v9x);
-    EXPECT_GT(manager.taken, 10);
-    EXPECT_EQ(manager.givenBack, manager.taken);
-    CompressorPtr own(zefdb_utils::createCompressorWithMemManager(guid, nullptr));
-    EXPECT_EQ(compressed(*own, &column, Layout::v9x), withManager);
-  }
-  const int taken = manager.taken;
-  const GUID numlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
-  CompressorPtr numlen(zefdb_utils::createCompressorWithMemManager(numlen32, &manager));
-  VariantColumn numbers({gis_variant_t(1), gis_variant_t(2)});
-  compressed(*numlen, &numbers, Layout::v9x);
-  EXPECT_EQ(manager.taken, taken);
-}
-
 }  // namespace
