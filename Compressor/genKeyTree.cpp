@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Compressor/grid.h"
+#include "Compressor/radix.h"
 
 namespace zefdb_utils {
 
@@ -68,51 +69,19 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
 }
 
 
-// Sorts [begin, end) stably by the key bytes byteOf(entry, k), k below
-// kKeyBytes, k = 0 the most significant. Positions where every entry holds
-// the byte of the first (in varies, bit k clear) are skipped; each other
-// position, least significant first, is counted and distributes the
-// entries. spare holds as many entries.
-template <std::size_t kKeyBytes, typename Entry, typename ByteOf>
-void radixSort(Entry* begin, Entry* end, Entry* spare, std::uint32_t varies, ByteOf byteOf) {
-  const std::size_t n = static_cast<std::size_t>(end - begin);
-  Entry* from = begin;
-  Entry* to = spare;
-  for (std::size_t k = kKeyBytes; k-- > 0;) {
-    if ((varies >> k & 1) == 0) continue;
-    std::uint32_t count[256] = {};
-    for (const Entry* e = from; e != from + n; ++e) ++count[byteOf(*e, k)];
-    std::uint32_t offset = 0;
-    for (std::uint32_t& here : count) {
-      const std::uint32_t start = offset;
-      offset += here;
-      here = start;
-    }
-    for (const Entry* e = from; e != from + n; ++e) to[count[byteOf(*e, k)]++] = *e;
-    std::swap(from, to);
-  }
-  if (from != begin) std::copy(from, from + n, begin);
-}
-
-// Bit k set where the big-endian bytes k of two 64-bit words differ (k = 0
-// the most significant), from their exclusive or.
-std::uint32_t differingBytes(std::uint64_t x) {
-  std::uint32_t mask = 0;
-  for (std::uint32_t k = 0; k < 8; ++k) mask |= std::uint32_t((x >> (56 - 8 * k) & 0xFF) != 0) << k;
-  return mask;
-}
-
 // Below it a comparison sort is quicker than the counting passes.
 constexpr std::size_t kRadixLeast = 2048;
 
 }  // namespace
 
-void genKeyTree::clear(std::uint32_t expected) {
+void genKeyTree::clear() {
   nodes_.clear();
   ordered_.clear();
-  nodes_.reserve(expected);
   sorted_ = true;
-  resize(std::max(kFewestSlots, std::bit_ceil(2 * std::size_t(expected) + 2)));
+  if (slots_.size() == kFewestSlots)
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+  else
+    resize(kFewestSlots);
 }
 
 void genKeyTree::resize(std::size_t slots) {
@@ -145,7 +114,7 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
 
 KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count,
                             std::uint32_t runs, bool copy) {
-  if (slots_.empty()) clear(0);
+  if (slots_.empty()) clear();
   const std::uint64_t hash = hashOf(bytes, length);
   const auto tag = static_cast<std::uint32_t>(hash >> 32);
   std::size_t at = hash & mask_;
@@ -183,14 +152,9 @@ std::span<KeyNode* const> genKeyTree::inOrder() {
   for (std::size_t i = 0; i < n; ++i) entries[i] = {nodes_[i]->length, 0, 0, 0, nodes_[i]};
   std::uint32_t lengths = 0;
   for (std::size_t i = 1; i < n; ++i) lengths |= entries[i].length ^ entries[0].length;
-  if (lengths == 0) {
-    // One length, as in a column of codes: nothing to do.
-  } else if (n >= kRadixLeast) {
-    radixSort<4>(entries, entries + n, spareEntries_.data(), differingBytes(lengths) >> 4,
-                 [](const SortEntry& e, std::size_t k) { return (e.length >> (24 - 8 * k)) & 0xFF; });
-  } else {
-    std::sort(entries, entries + n, [](const SortEntry& a, const SortEntry& b) { return a.length < b.length; });
-  }
+  // Lengths mostly differ in their lowest byte alone: one counting pass.
+  radixSort<4>(entries, entries + n, spareEntries_.data(), differingBytes(lengths) >> 4,
+               [](const SortEntry& e, std::size_t k) { return (e.length >> (24 - 8 * k)) & 0xFF; });
 
   const auto tail = [](const SortEntry& a, const SortEntry& b) {
     return lessOfLength(a.node->bytes, b.node->bytes, a.length, a.shared + 16);

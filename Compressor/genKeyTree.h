@@ -33,9 +33,8 @@ class genKeyTree {
   genKeyTree(const genKeyTree&) = delete;
   genKeyTree& operator=(const genKeyTree&) = delete;
 
-  // Forgets every key (the pool keeps their memory until it is released)
-  // and makes room for about `expected` keys.
-  void clear(std::uint32_t expected);
+  // Forgets every key; the pool keeps their memory until it is released.
+  void clear();
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
   // An equal key adds count and runs to its node; a new key gets a node

@@ -79,8 +79,10 @@ namespace {
   decore::src_location_t(u"Compressor\\genString", __LINE__).raise(message);
 }
 
+// An empty text has no bytes to point at.
 ByteString bytesOf(const decore::str_t& text) {
-  return {2 * text.length(), reinterpret_cast<const std::uint8_t*>(text.c_str())};
+  const unsigned length = text.length();
+  return {2 * length, length == 0 ? nullptr : reinterpret_cast<const std::uint8_t*>(text.c_str())};
 }
 ByteString bytesOf(const decore::blob_t& bytes) { return {bytes.size(), bytes.data()}; }
 
@@ -162,7 +164,7 @@ template <typename Source>
 bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   pool.freeAll();
   valueCount = source.getCount();
-  dictionary.clear(valueCount);
+  dictionary.clear();
   runCount = nullRuns = nullCount = 0;
   if (valueCount > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
   StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(valueCount * sizeof(StringRun)));

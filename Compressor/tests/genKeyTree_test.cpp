@@ -62,7 +62,7 @@ TEST(GenKeyTree, WalksItsKeysInOrderWhateverTheirArrival) {
     if (order == orders[1]) std::reverse(arrival.begin(), arrival.end());
     if (order == orders[2]) std::shuffle(arrival.begin(), arrival.end(), rng);
     pool.freeAll();
-    tree.clear(order == orders[0] ? 10 : 100000);
+    tree.clear();
     Expected expected;
     for (int pass = 0; pass < 2; ++pass) {
       for (const std::string& key : arrival) {
@@ -95,7 +95,7 @@ TEST(GenKeyTree, KeepsCopiesAndOrdersUnsignedBytes) {
   EXPECT_EQ(nodes[0]->runs, 2u);
   EXPECT_EQ(nodes[1], referenced);
   EXPECT_EQ(nodes[2], copied);
-  tree.clear(0);
+  tree.clear();
   EXPECT_EQ(tree.size(), 0u);
   EXPECT_TRUE(tree.inOrder().empty());
 }
