@@ -42,7 +42,7 @@ StringHeader StringFrameReader::readHeader(BitReader& in, bool nullLeaf) {
     if (header.nulls && nullLeaf) header.nullLeaf = in.getVarUint5();
     header.atomSize = readAtomSize(in);
     header.atoms = in.getVarUint5();
-    coding_ = runLengths_ ? RunCoding::runLengths : RunCoding::perValue;
+    coding_ = runLengths_ ? runLengthCoding() : RunCoding::perValue;
     return header;
   }
   const std::size_t flagAt = in.bitPosition();
@@ -56,8 +56,14 @@ StringHeader StringFrameReader::readHeader(BitReader& in, bool nullLeaf) {
     if (header.nullSymbol > atomMask(header.atomSize))
       stream_fault::nullSymbolWide(in.streamName(), header.nullSymbol, header.atomSize);
   }
-  coding_ = runLengths_ ? RunCoding::runLengths : header.repeatBits ? RunCoding::repeatBits : RunCoding::perValue;
+  coding_ = runLengths_ ? runLengthCoding() : header.repeatBits ? RunCoding::repeatBits : RunCoding::perValue;
   return header;
+}
+
+// A run-length coder whose runs are all 1 long without a bit (the writer's
+// form for values coded each on its own) leaves the values per value.
+RunCoding StringFrameReader::runLengthCoding() const {
+  return lengths_->fixedValue() == 0 ? RunCoding::perValue : RunCoding::runLengths;
 }
 
 // Ones from the buffered bits at a time, up to `most`; the 0 that ends them

@@ -105,6 +105,7 @@ class StringFrameReader {
   static void checkLongestAtoms(const BitReader& in, const StringHeader& header, std::uint64_t longestBytes);
 
  private:
+  RunCoding runLengthCoding() const;
   std::size_t repeatsAfter(BitReader& in, std::size_t most);
 
   Layout layout_;

@@ -333,6 +333,20 @@ void NumlenDecoder::buildPairs() {
   if (2 * twos >= n) pairBits_ = bits;
 }
 
+std::optional<std::int64_t> NumlenDecoder::fixedValue() const {
+  const std::vector<std::uint32_t>& symbols = huffman_.table().symbols;
+  if (symbols.size() != 1 || symbols[0] == kNullSymbol || remainingBitsOf(symbols[0]) != 0) return std::nullopt;
+  const std::uint64_t difference = differenceOf<std::uint64_t>(symbols[0], 0);
+  if (!offsetMode_ && difference != 0) return std::nullopt;
+  const std::uint64_t value = (offsetMode_ ? mean_ : previous_) + difference;
+  if (options_.width == NumlenWidth::bits32) {
+    if (nullValue_ && static_cast<std::uint32_t>(value) == static_cast<std::uint32_t>(*nullValue_)) return std::nullopt;
+    return toSigned(static_cast<std::uint32_t>(value));
+  }
+  if (nullValue_ && value == *nullValue_) return std::nullopt;
+  return toSigned(value);
+}
+
 std::optional<std::int64_t> NumlenDecoder::decodeNext(BitReader& in) {
   if (options_.width == NumlenWidth::bits32) return nextChecked<std::uint32_t>(in);
   return nextChecked<std::uint64_t>(in);

@@ -54,6 +54,11 @@ class NumlenDecoder {
   // block. The delta base starts again from 0.
   void readHeader(BitReader& in);
 
+  // The value that every code gives without reading a bit, if so: a
+  // one-leaf table of a class without remaining bits, in offset mode, or of
+  // the difference 0 in delta mode. Nullopt for a null.
+  std::optional<std::int64_t> fixedValue() const;
+
   // The next value in stream order; nullopt for a null (9.x: the null leaf;
   // V2: the header's null value, when the header announces nulls).
   std::optional<std::int64_t> decodeNext(BitReader& in);

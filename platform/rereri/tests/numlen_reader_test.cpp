@@ -310,6 +310,34 @@ TEST(NumlenDecoder, EmbeddedCoderReadsValueByValue) {
   EXPECT_EQ(in.bitPosition(), 52u);
 }
 
+// The value a table of one code of no bits gives every time, as an
+// embedding stream can take it without reading.
+TEST(NumlenDecoder, FixedValueOfACodeOfNoBits) {
+  struct Case {
+    const char* name;
+    Column header;
+    std::optional<std::int64_t> fixed;
+  };
+  const Case cases[] = {
+      {"offset mode: the mean and the class's difference", {k32v9x, true, 5, null, {3}, {}}, 4},
+      {"offset mode: the sum wraps in 32 bits", {k32v2, true, 0xFFFFFFFF, null, {1}, {}}, 0},
+      {"offset mode, 64 bits", {k64v9x, true, std::uint64_t(1) << 40, null, {0}, {}}, std::int64_t(1) << 40},
+      {"delta mode, difference 0: the start value", {k32v9x, false, 0, null, {0}, {}}, 0},
+      {"delta mode, difference 1: values that grow", {k32v9x, false, 0, null, {1}, {}}, null},
+      {"a class with remaining bits", {k32v9x, true, 0, null, {8}, {}}, null},
+      {"two leaves", {k32v9x, true, 0, null, {0, 1}, {}}, null},
+      {"9.x: the null leaf", {k32v9x, true, 0, 0, {127}, {}}, null},
+      {"V2: the null value", {k32v2, true, 7, 7, {0}, {}}, null},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = numlenStream(c.header);
+    BitReader in(bytes, "test stream");
+    if (c.header.options.layout == Layout::v9x) readBlockHeader(in);
+    EXPECT_EQ(NumlenDecoder(in, c.header.options).fixedValue(), c.fixed);
+  }
+}
+
 // Long columns of the table shapes the decoding loops take apart: short
 // codes (two values a lookup), codes past the lookup, values of many
 // remaining bits, codes of no bits, nulls of both layouts.
