@@ -14,8 +14,11 @@
 //   zstd_bytes, zstd_mbps, zstd_decode_mbps   zstd over the same bytes
 // Then one line per kind on its dictionary: a block of 5000 distinct texts
 // against a block of 5000 equal texts of the same total length,
-//   kind, check "dictionary", values, distinct_us, equal_us, ratio
-// (compression time per block in microseconds; ratio = distinct / equal).
+//   kind, check "dictionary", values, distinct_us, equal_us, ratio,
+//   tenfold_distinct_us
+// (compression time per block in microseconds; ratio = distinct / equal;
+// the last for a block of 50000 distinct texts, ten times 5000 for a
+// dictionary that grows in proportion).
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -153,29 +156,36 @@ void benchKind(const TextKind& kind, const testsupport::DataColumn& source,
       .print();
 }
 
-// Distinct texts of eight characters against the first of them repeated.
+// n distinct texts of eight characters, in a scattered order.
+std::vector<decore::str_t> distinctTexts(std::size_t n) {
+  std::vector<decore::str_t> texts;
+  for (std::size_t i = 0; i < n; ++i) texts.push_back(decore::str_t().format("t%07zu", (i * 7919) % n));
+  return texts;
+}
+
+// 5000 distinct texts against the first of them repeated, and ten times as
+// many distinct texts, whose time per value shows the dictionary's growth.
 void benchDictionary(const TextKind& kind) {
-  std::vector<decore::str_t> distinct, equal;
-  for (std::size_t i = 0; i < kDictionaryValues; ++i) {
-    distinct.push_back(decore::str_t().format("t%07zu", (i * 7919) % kDictionaryValues));
-    equal.push_back(decore::str_t("t0000000"));
-  }
-  TextBlock distinctBlock(std::move(distinct)), equalBlock(std::move(equal));
+  TextBlock distinctBlock(distinctTexts(kDictionaryValues));
+  TextBlock equalBlock(std::vector<decore::str_t>(kDictionaryValues, decore::str_t("t0000000")));
+  TextBlock tenfoldBlock(distinctTexts(10 * kDictionaryValues));
   if (distinctBlock.raw.size() != equalBlock.raw.size()) fail("dictionary check: the blocks differ in length");
   testsupport::StreamPtr stream = testsupport::newStream(kLayout);
   const std::vector<double> seconds = medianSeconds(
       {
           [&] { compressBlock(kind.guid, stream.get(), &distinctBlock.array, nullptr); },
           [&] { compressBlock(kind.guid, stream.get(), &equalBlock.array, nullptr); },
+          [&] { compressBlock(kind.guid, stream.get(), &tenfoldBlock.array, nullptr); },
       },
-      repetitionsFor(kDictionaryValues));
+      repetitionsFor(10 * kDictionaryValues));
   JsonLine line;
   line.add("kind", kind.name)
       .add("check", "dictionary")
       .add("values", kDictionaryValues)
       .addRate("distinct_us", seconds[0] * 1e6)
       .addRate("equal_us", seconds[1] * 1e6)
-      .addRate("ratio", seconds[0] / seconds[1]);
+      .addRate("ratio", seconds[0] / seconds[1])
+      .addRate("tenfold_distinct_us", seconds[2] * 1e6);
   line.print();
 }
 
