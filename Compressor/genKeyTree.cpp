@@ -68,7 +68,6 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
   return at;
 }
 
-
 // Below it a comparison sort is quicker than the counting passes.
 constexpr std::size_t kRadixLeast = 2048;
 
