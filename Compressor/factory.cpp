@@ -1,7 +1,10 @@
 #include "Compressor/factory.h"
 
+#include <type_traits>
+
 #include "Compressor/numlen.h"
 #include "Compressor/rlenumlen.h"
+#include "Compressor/word.h"
 #include "Compressor/zips.h"
 #include "core/exception.h"
 
@@ -9,15 +12,19 @@ namespace zefdb_utils {
 
 namespace {
 
+// The string kinds take the page source of their dictionary.
 template <typename T>
-IVekCompressor* make() {
-  return new T;
+IVekCompressor* make(genMemManager* manager) {
+  if constexpr (std::is_constructible_v<T, genMemManager*>)
+    return new T(manager);
+  else
+    return new T;
 }
 
 struct Kind {
   const char* name;
   GUID guid;
-  IVekCompressor* (*create)();  // null: not built yet
+  IVekCompressor* (*create)(genMemManager* manager);  // null: not built yet
 };
 
 // In the order the GUIDs are compared. The blob kind has no registry name.
@@ -32,8 +39,8 @@ constexpr Kind kKinds[] = {
     {"ZIPS", {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}}, make<VekZipCompressor>},
     {"SYMBOL", {0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}}, nullptr},
     {"RLESYMBOL", {0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}}, nullptr},
-    {"WORD", {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}}, nullptr},
-    {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, nullptr},
+    {"WORD", {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}}, make<VekGenWordCompressor>},
+    {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, make<VekGenRleWordCompressor>},
     {"FREQWORD", {0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}}, nullptr},
     {"RLEFREQWORD", {0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}}, nullptr},
     {"LINE", {0x0F5BEE0B, 0x7929, 0x4836, {0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C}}, nullptr},
@@ -57,13 +64,15 @@ constexpr Kind kKinds[] = {
 
 }  // namespace
 
-IVekCompressor* createCompressor(GUID guid) {
+IVekCompressor* createCompressorWithMemManager(GUID guid, genMemManager* manager) {
   for (const Kind& kind : kKinds) {
     if (!IsEqualGUID(kind.guid, guid)) continue;
     if (kind.create == nullptr) throwKindNotBuilt(kind);
-    return kind.create();
+    return kind.create(manager);
   }
   return nullptr;
 }
+
+IVekCompressor* createCompressor(GUID guid) { return createCompressorWithMemManager(guid, nullptr); }
 
 }  // namespace zefdb_utils

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "Compressor/grid.h"
+#include "Compressor/radix.h"
 #include "core/exception.h"
 
 namespace zefdb_utils {
@@ -82,8 +83,12 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
   if (u == 1) return 0;
 
   // Equal counts by ascending symbol, so that a column always gives the same
-  // bytes; any order decodes.
-  std::sort(nodes_, nodes_ + u, [](const Node& a, const Node& b) { return a.sortKey() < b.sortKey(); });
+  // bytes; any order decodes. The leaves are in symbol order, so a stable
+  // sort by count gives that order; the inner nodes' room holds the spare.
+  std::uint32_t counts = 0;
+  for (std::uint32_t i = 1; i < u; ++i) counts |= nodes_[i].count ^ nodes_[0].count;
+  radixSort<4>(nodes_, nodes_ + u, nodes_ + u, differingBytes(counts) >> 4,
+               [](const Node& node, std::size_t k) { return (node.count >> (24 - 8 * k)) & 0xFF; });
   Node* stop = &nodes_[u];
   *stop = Node{0, 0xFFFFFFFF, 0, 0, nullptr};
   for (std::uint32_t i = 0; i < u; ++i) nodes_[i].next = &nodes_[i + 1];

@@ -48,8 +48,6 @@ class HuffTree {
 
  private:
   struct Node {
-    // The symbol before the count, so that both read as one little-endian
-    // u64 give the sort key: count, then symbol.
     std::uint32_t symbol;
     std::uint32_t count;
     // Inner node: index of the second-merged child (branch 0) << 16 | index
@@ -58,8 +56,6 @@ class HuffTree {
     // Depth << 24 | the branch bits from the root, as a code entry.
     std::uint32_t path;
     Node* next;
-
-    std::uint64_t sortKey() const { return std::uint64_t(count) << 32 | symbol; }
   };
 
   std::uint32_t index(const Node* node) const { return static_cast<std::uint32_t>(node - nodes_); }

@@ -32,6 +32,12 @@ static_assert(std::size(kVariantTypeNames) == decore::gis_variant_alternatives_t
 
 }  // namespace
 
+void throwNoValues(const char* kind, const decore::src_location_t& where) {
+  decore::str_t message;
+  message.format("%s column of 0 values: a column holds at least 1", kind);
+  where.raise(message);
+}
+
 const char* variantTypeName(const decore::gis_variant_t& cell) { return kVariantTypeNames[cell.TypeIndex()]; }
 
 template <typename Int>

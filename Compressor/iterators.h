@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Compressor/zeftypes.h"
+#include "core/exception.h"
 #include "core/variant.h"
 
 namespace zefdb_utils {
@@ -79,6 +80,10 @@ class StridedIterator {
 // The name of a variant's alternative, for fault texts: "16-bit integer",
 // "double", "byte buffer", ...
 const char* variantTypeName(const decore::gis_variant_t& cell);
+
+// A column of no values, refused by the kinds that need one (kind names
+// the compressor, where the source that refuses it).
+[[noreturn]] void throwNoValues(const char* kind, const decore::src_location_t& where);
 
 // A cell of an integer column that does not hold the coder's own type:
 // false for an empty variant (a null); true with the value for an integer

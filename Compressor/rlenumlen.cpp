@@ -70,12 +70,6 @@ namespace {
 constexpr int kNullNotFound32Line = 259;
 constexpr int kNullNotFound64Line = 725;
 
-[[noreturn]] void throwNoValues(const char* kind) {
-  decore::str_t message;
-  message.format("%s column of 0 values: a column holds at least 1", kind);
-  decore::src_location_t(u"Compressor\\rlenumlen", __LINE__).raise(message);
-}
-
 // A plain array, every value present.
 template <typename Int>
 class ArrayRuns final : public RunSource<Int> {
@@ -272,7 +266,7 @@ template class RleNumLenCoder<std::int64_t>;
 
 int VekRleNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   const std::uint32_t n = column->getCount();
-  if (n == 0) throwNoValues("RLENUMLEN");
+  if (n == 0) throwNoValues("RLENUMLEN", decore::src_location_t(u"Compressor\\rlenumlen", __LINE__));
   auto* typed = dynamic_cast<CTypeAccessor<int>*>(column);
   const int* data = typed != nullptr ? typed->getData() : nullptr;
   if (data == nullptr) {
@@ -291,7 +285,7 @@ int VekRleNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekB
 
 int VekRleNL64compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   const std::uint32_t n = column->getCount();
-  if (n == 0) throwNoValues("RLENUMLEN64");
+  if (n == 0) throwNoValues("RLENUMLEN64", decore::src_location_t(u"Compressor\\rlenumlen", __LINE__));
   auto* typed = dynamic_cast<CTypeAccessor<std::int64_t>*>(column);
   const std::int64_t* data = typed != nullptr ? typed->getData() : nullptr;
   if (data == nullptr) {

@@ -1,7 +1,9 @@
 // The layout is described in zeftypes.h.
 #include "Compressor/zeftypes.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "core/exception.h"
@@ -99,10 +101,17 @@ void VekBufStream::putBits64(std::uint64_t v, std::uint32_t n) {
 }
 
 void VekBufStream::putBytes(const std::uint8_t* p, std::uint32_t n) {
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t words;
+    std::memcpy(&words, p, 8);
+    appendDoubleWordUnchecked(words);
+    checkLimit(kPutDwordLine);
+  }
   for (; n >= 4; n -= 4, p += 4) {
     std::uint32_t word;
     std::memcpy(&word, p, 4);
-    putDword(word);
+    appendBitsUnchecked(word, 32);
+    checkLimit(kPutDwordLine);
   }
   for (; n > 0; --n, ++p) putBits(*p, 8);
 }
@@ -131,12 +140,26 @@ void VekBufStream::alignToByte() {
   }
 }
 
+// Eight bytes at a time: the even and the odd bytes of a word add up in
+// four 16-bit lanes, which 128 words (510 a lane each) cannot overflow.
 std::uint32_t VekBufStream::alignAndSum() {
   alignToByte();
   if (headerSize_ == 0) return 0;
   const std::uint8_t* end = currentByte();
+  const std::uint8_t* p = sumMark_;
   std::uint32_t sum = 0;
-  for (const std::uint8_t* p = sumMark_; p < end; ++p) sum += *p;
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  while (end - p >= 8) {
+    const std::uint8_t* stop = p + 8 * std::min<std::ptrdiff_t>((end - p) / 8, 128);
+    std::uint64_t lanes = 0;
+    for (; p < stop; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+    }
+    for (int lane = 0; lane < 4; ++lane) sum += static_cast<std::uint32_t>(lanes >> (16 * lane)) & 0xFFFF;
+  }
+  for (; p < end; ++p) sum += *p;
   sumMark_ = end;
   return sum & 0xFFFF;
 }

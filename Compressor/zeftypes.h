@@ -139,6 +139,15 @@ class VekBufStream final : public VekBufferBitStream {
       bitPos_ -= 32;
     }
   }
+  // 64 bits at once, the low word first: the bits above bitPos_ spill into
+  // the word after next.
+  void appendDoubleWordUnchecked(std::uint64_t v) {
+    const std::uint64_t low = *cursor_ | (v << bitPos_);
+    cursor_[0] = static_cast<std::uint32_t>(low);
+    cursor_[1] = static_cast<std::uint32_t>(low >> 32);
+    cursor_[2] = bitPos_ == 0 ? 0 : static_cast<std::uint32_t>(v >> (64 - bitPos_));
+    cursor_ += 2;
+  }
   void checkLimit(int line) const {
     if (reinterpret_cast<const std::uint8_t*>(cursor_) > limit_) throwBufferOverflow(line);
   }
@@ -175,6 +184,11 @@ class BitBatch {
       pending_ >>= 32;
       count_ -= 32;
     }
+  }
+  // n one-bits, as VekBitStream::putOnes.
+  void addOnes(std::uint32_t n) {
+    for (; n >= 32; n -= 32) add(0xFFFFFFFF, 32);
+    add((std::uint32_t(1) << n) - 1, n);
   }
   void flush() {
     out_->putBits(static_cast<std::uint32_t>(pending_), count_);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -20,5 +22,16 @@ inline constexpr DataColumn kDataColumns[] = {
 // The property of every feature in file order; a value that is not an
 // integer is refused with std::runtime_error.
 std::vector<std::int64_t> readDataColumn(const DataColumn& column);
+
+// The real text columns.
+inline constexpr DataColumn kTextColumns[] = {
+    {"cities.geojsonl", "name"},        {"cities.geojsonl", "altName"},   {"cities.geojsonl", "country"},
+    {"cities.geojsonl", "featureCode"}, {"cities.geojsonl", "adminCode"}, {"counties.geojsonl", "fips"},
+    {"counties.geojsonl", "name"},
+};
+
+// The property of every feature in file order as UTF-8, a JSON null as
+// nullopt; any other value is refused with std::runtime_error.
+std::vector<std::optional<std::string>> readTextColumn(const DataColumn& column);
 
 }  // namespace testsupport

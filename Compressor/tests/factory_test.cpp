@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Compressor/numlen.h"
+#include "Compressor/word.h"
 #include "core/exception.h"
 #include "core/guid.h"
 #include "core/tests/test_text.h"
@@ -26,6 +27,27 @@ TEST(Factory, BuiltKindsComeWithDefaults) {
   IVekCompressor* nl64 = createCompressor(kNumlen64);
   ASSERT_NE(dynamic_cast<VekNL64compressor*>(nl64), nullptr);
   EXPECT_EQ(nl64->release(), 0u);
+}
+
+// The string kinds are made with the page source handed over (their own
+// when it is null); the others are made as createCompressor makes them.
+TEST(Factory, StringKindsTakeTheMemoryManager) {
+  constexpr GUID kWord = {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}};
+  constexpr GUID kRleWord = {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}};
+  genMemManager manager;
+  for (genMemManager* given : {&manager, static_cast<genMemManager*>(nullptr)}) {
+    IVekCompressor* word = createCompressorWithMemManager(kWord, given);
+    EXPECT_NE(dynamic_cast<VekGenWordCompressor*>(word), nullptr);
+    EXPECT_EQ(dynamic_cast<VekGenRleWordCompressor*>(word), nullptr);
+    EXPECT_EQ(word->release(), 0u);
+    IVekCompressor* rleWord = createCompressorWithMemManager(kRleWord, given);
+    EXPECT_NE(dynamic_cast<VekGenRleWordCompressor*>(rleWord), nullptr);
+    EXPECT_EQ(rleWord->release(), 0u);
+    IVekCompressor* numlen = createCompressorWithMemManager(kNumlen32, given);
+    EXPECT_NE(dynamic_cast<VekNL32compressor*>(numlen), nullptr);
+    EXPECT_EQ(numlen->release(), 0u);
+  }
+  EXPECT_EQ(createCompressorWithMemManager(GUID_NULL, &manager), nullptr);
 }
 
 TEST(Factory, UnknownGuidsGiveNull) {
@@ -77,7 +99,7 @@ TEST(Factory, EveryKindIsKnown) {
       ASSERT_NE(compressor, nullptr) << c.kind;
       const std::string kind = c.kind;
       EXPECT_TRUE(kind == "NUMLEN32" || kind == "NUMLEN64" || kind == "RLENUMLEN" || kind == "RLENUMLEN64" ||
-                  kind == "ZIPS")
+                  kind == "ZIPS" || kind == "WORD" || kind == "RLEWORD")
           << c.kind;
       EXPECT_EQ(compressor->release(), 0u) << c.kind;
     } catch (const decore::Exception& e) {

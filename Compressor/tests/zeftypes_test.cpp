@@ -133,6 +133,46 @@ TEST(VekBufStream, ByteSumsOfTheBlockHeader) {
   stream->allocate(400);
   for (int i = 0; i < 300; ++i) stream->putBits(0xFF, 8);
   EXPECT_EQ(stream->alignAndSum(), (300u * 255u) & 0xFFFF);
+
+  // Sections longer than the summing takes at once, at every length and
+  // start within a word.
+  for (std::uint32_t lead : {0u, 1u, 3u}) {
+    for (std::uint32_t n : {1023u, 1024u, 1025u, 5001u}) {
+      stream->allocate(lead + n + 8);
+      for (std::uint32_t i = 0; i < lead; ++i) stream->putBits(7, 8);
+      stream->alignAndSum();
+      std::uint32_t expected = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t b = i % 3 == 0 ? 0xFF : (i * 37) & 0xFF;
+        stream->putBits(b, 8);
+        expected += b;
+      }
+      EXPECT_EQ(stream->alignAndSum(), expected & 0xFFFF) << lead << " + " << n;
+    }
+  }
+}
+
+// putBytes gives the bits of its bytes put one by one, at every bit offset
+// and for every length up to a few whole words.
+TEST(VekBufStream, PutBytesAtEveryOffset) {
+  std::uint8_t bytes[21];
+  for (std::uint32_t i = 0; i < 21; ++i) bytes[i] = static_cast<std::uint8_t>(0x9D * (i + 1));
+  StreamPtr together = newStream(false), apart = newStream(false);
+  for (std::uint32_t offset = 0; offset < 32; ++offset) {
+    for (std::uint32_t n = 0; n <= 21; ++n) {
+      together->allocate(64);
+      apart->allocate(64);
+      together->putBits(0x5A5A5A5A, offset);
+      apart->putBits(0x5A5A5A5A, offset);
+      together->putBytes(bytes, n);
+      for (std::uint32_t i = 0; i < n; ++i) apart->putBits(bytes[i], 8);
+      together->putBit(1);
+      apart->putBit(1);
+      together->finish();
+      apart->finish();
+      ASSERT_EQ(finishedBytes(*together), finishedBytes(*apart)) << offset << " bits, then " << n << " bytes";
+    }
+  }
 }
 
 TEST(VekBufStream, WithoutHeaderNothingIsSummed) {

@@ -1,6 +1,7 @@
-// The column benchmark: every family of the table below over the real
-// integer columns of the shared data sets, cut into blocks of 1000 rows as
-// the pipeline cuts them. One JSON line per kind, layout and column; every
+// The column benchmark: every family of the first table below over the real
+// integer columns of the shared data sets, and those of the second over
+// columns of their own kind (texts), cut into blocks of 1000 rows as the
+// pipeline cuts them. One JSON line per kind, layout and column; every
 // line starts with
 //   kind, column, sorted, null_every   what was measured: the column as it
 //                                      comes or sorted, with every n-th
@@ -28,6 +29,16 @@ const Family kFamilies[] = {
     {"RLENUMLEN", bench::benchRlenumlen},
 };
 
+// Families over columns of their own kind.
+struct OwnColumnsFamily {
+  const char* name;
+  void (*run)();
+};
+
+const OwnColumnsFamily kOwnColumnsFamilies[] = {
+    {"WORD", bench::benchWord},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,5 +49,7 @@ int main(int argc, char** argv) {
     for (const Family& family : kFamilies)
       if (only.empty() || only == family.name) family.run(source, values);
   }
+  for (const OwnColumnsFamily& family : kOwnColumnsFamilies)
+    if (only.empty() || only == family.name) family.run();
   return 0;
 }

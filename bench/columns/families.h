@@ -14,4 +14,7 @@ using FamilyBench = void (*)(const testsupport::DataColumn& source, const std::v
 void benchNumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 
+// The families over columns of their own kind (texts), run once each.
+void benchWord();
+
 }  // namespace bench

@@ -49,6 +49,33 @@ unsigned byteSum(std::span<const std::uint8_t> bytes) {
 std::uint32_t BitReader::getVarUint5() { return getVarUint5As<std::uint32_t>(*this); }
 std::uint64_t BitReader::getVarUint5x64() { return getVarUint5As<std::uint64_t>(*this); }
 
+// Off a byte boundary, byte k is the high bits of stream byte k and the low
+// bits of the next, which exists: the n bytes end within the stream. Eight
+// at a time while nine stream bytes are there.
+void BitReader::getBytes(std::uint8_t* out, std::size_t n) {
+  if (n > bitsLeft() / 8) stream_fault::truncated(name_, bitPosition(), 8 * std::uint64_t(n), bitsLeft());
+  if (n == 0) return;
+  const std::size_t position = bitPosition();
+  const std::uint8_t* from = data_ + position / 8;
+  const unsigned shift = position % 8;
+  if (shift == 0) {
+    std::memcpy(out, from, n);
+  } else {
+    const std::size_t held = static_cast<std::size_t>(data_ + size_ - from);
+    std::size_t k = 0;
+    for (; k + 8 <= n && k + 9 <= held; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from + k, 8);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      word = word >> shift | std::uint64_t(from[k + 8]) << (64 - shift);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      std::memcpy(out + k, &word, 8);
+    }
+    for (; k < n; ++k) out[k] = static_cast<std::uint8_t>(from[k] >> shift | from[k + 1] << (8 - shift));
+  }
+  setBitPosition(position + 8 * n);
+}
+
 void BitReader::alignToByte() {
   const std::size_t start = bitPosition();
   if (getBits(count_ % 8) != 0) stream_fault::paddingNotZero(name_, start);

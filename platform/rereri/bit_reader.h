@@ -62,6 +62,10 @@ class BitReader {
     skipBitsFast(n);
   }
 
+  // n bytes, each as 8 bits in memory order (the writer's putBytes), at
+  // any bit position.
+  void getBytes(std::uint8_t* out, std::size_t n);
+
   // 6-bit groups, low group first; bit 5 of a group says another follows.
   std::uint32_t getVarUint5();
   std::uint64_t getVarUint5x64();

@@ -125,7 +125,7 @@ void NumlenDecoder::readHeader(BitReader& in) {
   if (in.getBit()) {
     if (v9x)
       nullLeaf = in.getVarUint5();
-    else if (role_ == CoderRole::runLengths)
+    else if (role_ == CoderRole::runLengths || role_ == CoderRole::textRunLengths)
       stream_fault::headerBit(name, "run-length coder null flag", nullFlagAt, 0);
     else
       nullValue_ = number();
@@ -149,7 +149,8 @@ void NumlenDecoder::readHeader(BitReader& in) {
                                              : nullValue_ == mean_ && offsetMode_ && !varSymbols);
   // The coder's place fixes its V2 table form, and ZIPS keeps delta mode;
   // the all-null header, which the RLE streams share, keeps its own form.
-  const bool varSymbolsHere = role_ == CoderRole::runLengths || (role_ == CoderRole::zipsValues && !allNull);
+  const bool varSymbolsHere = role_ == CoderRole::runLengths || (role_ == CoderRole::zipsValues && !allNull) ||
+                              (role_ == CoderRole::textRunLengths && !(oneClass0Leaf && !varSymbols));
   if (!v9x && varSymbols != varSymbolsHere) stream_fault::tableFormHere(name, tableAt, varSymbols);
   if (role_ == CoderRole::zipsValues && offsetMode_ && !allNull) stream_fault::offsetModeHere(name, modeAt);
 
@@ -350,6 +351,20 @@ void NumlenDecoder::buildPairs() {
     pairs_[index] = p;
   }
   if (2 * twos >= n) pairBits_ = bits;
+}
+
+std::optional<std::int64_t> NumlenDecoder::fixedValue() const {
+  const std::vector<std::uint32_t>& symbols = huffman_.table().symbols;
+  if (symbols.size() != 1 || symbols[0] == kNullSymbol || remainingBitsOf(symbols[0]) != 0) return std::nullopt;
+  const std::uint64_t difference = differenceOf<std::uint64_t>(symbols[0], 0);
+  if (!offsetMode_ && difference != 0) return std::nullopt;
+  const std::uint64_t value = (offsetMode_ ? mean_ : previous_) + difference;
+  if (options_.width == NumlenWidth::bits32) {
+    if (nullValue_ && static_cast<std::uint32_t>(value) == static_cast<std::uint32_t>(*nullValue_)) return std::nullopt;
+    return toSigned(static_cast<std::uint32_t>(value));
+  }
+  if (nullValue_ && value == *nullValue_) return std::nullopt;
+  return toSigned(value);
 }
 
 std::optional<std::int64_t> NumlenDecoder::decodeNext(BitReader& in) {

@@ -42,6 +42,9 @@ struct NumlenStreamOptions {
 enum class CoderRole {
   column,      // a NUMLEN column, an RLENUMLEN value coder, a bit vector: V2 the index form
   runLengths,  // the run-length coder of an RLE stream: V2 no null flag, the var-symbols form
+  textRunLengths,  // the same before the values of a text RLE stream, which also takes the
+                   // index form for a single class-0 leaf: the coder of runs that writes no bits
+                   // (values coded each on its own) and the all-null column's
   zipsValues,  // the ZIPS value coder: delta mode, V2 the var-symbols form, but in the all-null header
 };
 
@@ -63,6 +66,11 @@ class NumlenDecoder {
   // one's, keeping the tables' storage: for a reader going from block to
   // block. The delta base starts again from 0.
   void readHeader(BitReader& in);
+
+  // The value that every code gives without reading a bit, if so: a
+  // one-leaf table of a class without remaining bits, in offset mode, or of
+  // the difference 0 in delta mode. Nullopt for a null.
+  std::optional<std::int64_t> fixedValue() const;
 
   // The next value in stream order; nullopt for a null (9.x: the null leaf;
   // V2: the header's null value, when the header announces nulls).

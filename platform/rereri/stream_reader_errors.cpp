@@ -132,4 +132,53 @@ void runNotMaximal(const char* stream, u64 run) {
   corrupt(stream, "run " + n(run) + " repeats the value of run " + n(run - 1));
 }
 
+void repeatWithoutValue(const char* stream, u64 bitPosition) {
+  corrupt(stream, "the first value, at bit " + n(bitPosition) + ", repeats a previous one");
+}
+
+void atomSize(const char* stream, u64 atomSize) {
+  corrupt(stream, "atom size " + n(atomSize) + " is not 1 to 4 bytes");
+}
+
+void atomSizeTwice(const char* stream, u64 dictionary, u64 header) {
+  corrupt(stream, "dictionary atom size " + n(dictionary) + " differs from the header's " + n(header));
+}
+
+void nullSymbolWide(const char* stream, u64 symbol, u64 atomSize) {
+  corrupt(stream, "null symbol " + n(symbol) + " exceeds an atom of " + n(atomSize) + " bytes");
+}
+
+void nullLeafEntry(const char* stream, u64 position, u64 entry) {
+  corrupt(stream, "null leaf position " + n(position) + " holds entry " + n(entry) + ", not the null entry 0");
+}
+
+void nullEntryNotEmpty(const char* stream, u64 atoms) {
+  corrupt(stream, "the null entry holds " + n(atoms) + " atoms, not 0");
+}
+
+void nullTextMissing(const char* stream, u64 symbol) {
+  corrupt(stream, "the header announces nulls, but no entry is the text of null symbol " + n(symbol));
+}
+
+void leafEntryOutside(const char* stream, u64 leaf, u64 entry, u64 entries) {
+  corrupt(stream, "Huffman leaf " + n(leaf) + " names entry " + n(entry) + " of " + n(entries));
+}
+
+void entryShorterThanNothing(const char* stream, u64 entry, u64 change, u64 previous) {
+  corrupt(stream, "entry " + n(entry) + " is " + n(change) + " atoms shorter than the previous entry's " +
+                      n(previous));
+}
+
+void dictionaryAtoms(const char* stream, u64 atoms, u64 announced) {
+  corrupt(stream, "dictionary entries hold " + n(atoms) + " atoms, the header says " + n(announced));
+}
+
+void longestValueAtoms(const char* stream, u64 atoms, u64 announced) {
+  corrupt(stream, "the longest value holds " + n(atoms) + " atoms, the header says " + n(announced));
+}
+
+void valueAtoms(const char* stream, u64 atoms, u64 announced) {
+  corrupt(stream, "the values hold " + n(atoms) + " atoms, the header says " + n(announced));
+}
+
 }  // namespace zefdb::stream_fault

@@ -57,6 +57,20 @@ using u64 = std::uint64_t;
 [[noreturn]] void runLengthNull(const char* stream, u64 run);
 [[noreturn]] void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft);
 [[noreturn]] void runNotMaximal(const char* stream, u64 run);
+[[noreturn]] void repeatWithoutValue(const char* stream, u64 bitPosition);
+
+// String coders: atoms, dictionaries, the null text.
+[[noreturn]] void atomSize(const char* stream, u64 atomSize);
+[[noreturn]] void atomSizeTwice(const char* stream, u64 dictionary, u64 header);
+[[noreturn]] void nullSymbolWide(const char* stream, u64 symbol, u64 atomSize);
+[[noreturn]] void nullLeafEntry(const char* stream, u64 position, u64 entry);
+[[noreturn]] void nullEntryNotEmpty(const char* stream, u64 atoms);
+[[noreturn]] void nullTextMissing(const char* stream, u64 symbol);
+[[noreturn]] void leafEntryOutside(const char* stream, u64 leaf, u64 entry, u64 entries);
+[[noreturn]] void entryShorterThanNothing(const char* stream, u64 entry, u64 change, u64 previous);
+[[noreturn]] void dictionaryAtoms(const char* stream, u64 atoms, u64 announced);
+[[noreturn]] void longestValueAtoms(const char* stream, u64 atoms, u64 announced);
+[[noreturn]] void valueAtoms(const char* stream, u64 atoms, u64 announced);
 
 }  // namespace stream_fault
 }  // namespace zefdb

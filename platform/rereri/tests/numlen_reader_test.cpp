@@ -17,24 +17,6 @@ namespace {
 
 unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 ? 32 : 64; }
 
-// Length class and remaining bits of a difference, as the coder defines
-// them: p its low bit, s its sign, m = s ? ~d : d, x = m >> 1, L the
-// significant bits of x; class 4L + 2s + p, then the low L-1 bits of x.
-struct Coded {
-  std::uint32_t cls;
-  std::uint64_t remaining;
-  unsigned remainingBits;
-};
-Coded lengthClass(std::uint64_t d, unsigned width) {
-  const std::uint64_t mask = width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF;
-  d &= mask;
-  const unsigned p = d & 1, s = (d >> (width - 1)) & 1;
-  const std::uint64_t x = ((s ? ~d : d) & mask) >> 1;
-  const auto length = static_cast<unsigned>(std::bit_width(x));
-  if (length < 2) return {4 * length + 2 * s + p, 0, 0};
-  return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
-}
-
 // A NUMLEN stream over a caterpillar table of the header's classes: each
 // item is a difference, or nullopt for the 9.x null leaf.
 struct Column {
@@ -265,6 +247,34 @@ TEST(NumlenDecoder, EmbeddedCoderReadsValueByValue) {
   decoder.decodeValues(in, 2, rest);
   EXPECT_EQ(rest, (Values{7, 7}));
   EXPECT_EQ(in.bitPosition(), 52u);
+}
+
+// The value a table of one code of no bits gives every time, as an
+// embedding stream can take it without reading.
+TEST(NumlenDecoder, FixedValueOfACodeOfNoBits) {
+  struct Case {
+    const char* name;
+    Column header;
+    std::optional<std::int64_t> fixed;
+  };
+  const Case cases[] = {
+      {"offset mode: the mean and the class's difference", {k32v9x, true, 5, null, {3}, {}}, 4},
+      {"offset mode: the sum wraps in 32 bits", {k32v2, true, 0xFFFFFFFF, null, {1}, {}}, 0},
+      {"offset mode, 64 bits", {k64v9x, true, std::uint64_t(1) << 40, null, {0}, {}}, std::int64_t(1) << 40},
+      {"delta mode, difference 0: the start value", {k32v9x, false, 0, null, {0}, {}}, 0},
+      {"delta mode, difference 1: values that grow", {k32v9x, false, 0, null, {1}, {}}, null},
+      {"a class with remaining bits", {k32v9x, true, 0, null, {8}, {}}, null},
+      {"two leaves", {k32v9x, true, 0, null, {0, 1}, {}}, null},
+      {"9.x: the null leaf", {k32v9x, true, 0, 0, {127}, {}}, null},
+      {"V2: the null value", {k32v2, true, 7, 7, {0}, {}}, null},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = numlenStream(c.header);
+    BitReader in(bytes, "test stream");
+    if (c.header.options.layout == Layout::v9x) readBlockHeader(in);
+    EXPECT_EQ(NumlenDecoder(in, c.header.options).fixedValue(), c.fixed);
+  }
 }
 
 // Long columns of the table shapes the decoding loops take apart: short

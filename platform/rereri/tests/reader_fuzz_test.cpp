@@ -9,6 +9,7 @@
 #include "platform/rereri/hufftree_reader.h"
 #include "platform/rereri/numlen_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
+#include "platform/rereri/word_reader.h"
 #include "platform/rereri/zips_reader.h"
 #include "platform/rereri/tests/golden_streams.h"
 
@@ -105,6 +106,30 @@ TEST(ReaderFuzz, ZipsColumnsDecodeOrThrow) {
   fuzz(2161, bytesOf(zipsGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t rows = random() % 32;
     ASSERT_EQ(decodeZipsColumn(bytes, rows, random() % 2 ? Layout::v9x : Layout::v2).size(), rows);
+  });
+}
+
+TEST(ReaderFuzz, WordColumnsDecodeOrThrow) {
+  // All null in both layouts and kinds, A B A, V2 repeat bits, RLEWORD runs,
+  // a null beside an empty text.
+  const std::vector<Bytes> valid = {hexBytes("0C 00 00 00 01 01 08 02"),
+                                    hexBytes("D0 01 02 00 84 41 08 56 10 04 41 10 00 40 08 00 02"),
+                                    hexBytes("84 60 10 04 02 21 10 04 00 00"),
+                                    hexBytes("1E 01 00 00 14 04 81 80 00 04 01"),
+                                    hexBytes("14 0C 02 84 60 10 04 02 21 10 04 00 00"),
+                                    hexBytes("85 80 10 A4 82 20 08 82 00 00 42 00 14"),
+                                    hexBytes("14 02 0C 00 04 08 C1 11 06 21 58 41 10 04 41 00 00 21 00 0C"),
+                                    hexBytes("43 01 11 00 03 21 18 04 97 06 21 00 00 04 41 00 11")};
+  constexpr WordStreamOptions kEveryKindAndLayout[] = {{WordKind::word, Layout::v9x},
+                                                       {WordKind::word, Layout::v2},
+                                                       {WordKind::rleWord, Layout::v9x},
+                                                       {WordKind::rleWord, Layout::v2}};
+  fuzz(2132, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 64;
+    StringColumn column = decodeWordColumn(bytes, count, kEveryKindAndLayout[random() % 4]);
+    ASSERT_EQ(column.size(), count);
+    ASSERT_EQ(column.nulls.size(), count);
+    ASSERT_EQ(column.ends.empty() ? 0 : column.ends.back(), column.bytes.size());
   });
 }
 

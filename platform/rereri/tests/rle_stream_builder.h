@@ -48,6 +48,24 @@ inline void coderHeader(BitPacker& out, const CoderHeader& h, Layout layout) {
   caterpillarTable(out, h.classes, std::max(1u, unsigned(std::bit_width(largest))), v9x);
 }
 
+// Length class and remaining bits of a difference, as the coder defines
+// them: p its low bit, s its sign, m = s ? ~d : d, x = m >> 1, L the
+// significant bits of x; class 4L + 2s + p, then the low L-1 bits of x.
+struct Coded {
+  std::uint32_t cls;
+  std::uint64_t remaining;
+  unsigned remainingBits;
+};
+inline Coded lengthClass(std::uint64_t d, unsigned width) {
+  const std::uint64_t mask = width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF;
+  d &= mask;
+  const unsigned p = d & 1, s = (d >> (width - 1)) & 1;
+  const std::uint64_t x = ((s ? ~d : d) & mask) >> 1;
+  const auto length = static_cast<unsigned>(std::bit_width(x));
+  if (length < 2) return {4 * length + 2 * s + p, 0, 0};
+  return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
+}
+
 struct Code {
   std::uint32_t leaf;
   std::uint64_t remaining = 0;

@@ -108,6 +108,32 @@ inline void caterpillarCode(BitPacker& out, std::uint32_t leaf, std::uint32_t u)
   if (leaf + 1 < u) out.bit(0);
 }
 
+// A "heap" tree of u leaves, for tables of many leaves: nodes 0 .. 2u-2 in
+// breadth-first order, node k's children 2k+1 (branch 0) and 2k+2, nodes
+// below u-1 inner, the others the leaves in list order. Both shape forms
+// then name a child by its node number; leaf p's code is the path to node
+// u-1+p, no longer than any later leaf's.
+inline void heapShape(BitPacker& out, std::uint32_t u, bool flagForm) {
+  if (u <= 1) return;
+  unsigned w = 1;
+  while ((std::uint64_t(1) << w) <= 2 * std::uint64_t(u) - 2) ++w;
+  for (std::uint64_t k = 0; k + 1 < u; ++k) {
+    for (std::uint64_t child : {2 * k + 1, 2 * k + 2}) {
+      if (flagForm)
+        out.bit(child >= u - 1);
+      else
+        out.bits(child, w);
+    }
+  }
+}
+
+inline void heapCode(BitPacker& out, std::uint32_t leaf, std::uint32_t u) {
+  std::vector<unsigned> branches;
+  for (std::uint64_t node = std::uint64_t(u) - 1 + leaf; node > 0; node = (node - 1) / 2)
+    branches.push_back(node % 2 == 0);
+  for (auto b = branches.rbegin(); b != branches.rend(); ++b) out.bit(*b);
+}
+
 // writeTable with a caterpillar shape and the symbols in `width` bits.
 inline void caterpillarTable(BitPacker& out, const std::vector<std::uint32_t>& symbols, unsigned width,
                              bool flagForm) {

@@ -1,0 +1,83 @@
+// genKeyTree: the dictionary of the string coders, the distinct values of
+// a column each with its counts, handed out in key order: shorter first,
+// equal lengths by unsigned bytes (lessByteString).
+//
+// Values are found by hash while they arrive, and the keys are sorted once
+// when the coder first walks them (radixSort over the bytes that differ), so
+// the cost grows with the values and not with their square: O(1) per value
+// and one sort of the distinct keys, with no depth that a column could
+// outgrow. Nodes and key copies come from a genMemPool and live until the
+// pool is released; the table and the order are kept from one column to
+// the next.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Compressor/genMemPool.h"
+
+namespace zefdb_utils {
+
+struct KeyNode {
+  std::uint32_t length;  // in bytes
+  const std::uint8_t* bytes;
+  std::uint32_t count;  // values of the key
+  std::uint32_t runs;   // runs of the key, when the coder counts them
+  std::uint32_t index;  // free for the coder: WORD keeps the entry index
+  std::uint64_t hash;
+};
+
+class genKeyTree {
+ public:
+  explicit genKeyTree(genMemPool* pool) : pool_(pool) {}
+  genKeyTree(const genKeyTree&) = delete;
+  genKeyTree& operator=(const genKeyTree&) = delete;
+
+  // Forgets every key; the pool keeps their memory until it is released.
+  void clear();
+  std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
+
+  // An equal key adds count and runs to its node; a new key gets a node
+  // with them, its bytes copied into the pool when copy is set (followed by
+  // four zero bytes, so that a 32-bit read at its last atom stays inside the
+  // copy), referenced otherwise.
+  KeyNode* insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t runs, bool copy);
+
+  // The nodes in key order, valid until the next insert or clear.
+  std::span<KeyNode* const> inOrder();
+
+ private:
+  // A node and the 16 bytes of its key after the prefix that all keys of
+  // its length share, as two big-endian words, zero-padded: they order most
+  // keys without reading their bytes.
+  struct SortEntry {
+    std::uint32_t length;
+    std::uint32_t shared;
+    std::uint64_t first;
+    std::uint64_t second;
+    KeyNode* node;
+  };
+
+  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy, std::uint64_t hash);
+  void resize(std::size_t slots);
+
+  genMemPool* pool_;
+  // A slot names a node by its index in nodes_ + 1 (0: empty) beside the
+  // high half of the node's hash, so that a probe reads no node it passes.
+  struct Slot {
+    std::uint32_t tag;
+    std::uint32_t node;
+  };
+
+  // Open addressing, linear probing; a power of two, at most half full.
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<KeyNode*> nodes_;  // in arrival order
+  std::vector<KeyNode*> ordered_;  // in key order, when sorted_
+  bool sorted_ = true;
+  std::vector<SortEntry> sortEntries_;
+  std::vector<SortEntry> spareEntries_;
+};
+
+}  // namespace zefdb_utils

@@ -1,0 +1,103 @@
+#include "Compressor/genKeyTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Compressor/grid.h"
+
+namespace {
+
+using zefdb_utils::genKeyTree;
+using zefdb_utils::KeyNode;
+
+// The key order of the coders: shorter first, then unsigned bytes.
+struct KeyLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    const zefdb_utils::ByteString x{static_cast<std::uint32_t>(a.size()), reinterpret_cast<const std::uint8_t*>(a.data())};
+    const zefdb_utils::ByteString y{static_cast<std::uint32_t>(b.size()), reinterpret_cast<const std::uint8_t*>(b.data())};
+    return zefdb_utils::lessByteString(x, y);
+  }
+};
+using Expected = std::map<std::string, std::uint32_t, KeyLess>;
+
+const std::uint8_t* bytesOf(const std::string& key) { return reinterpret_cast<const std::uint8_t*>(key.data()); }
+
+void expectTreeHolds(genKeyTree& tree, const Expected& expected, const std::string& what) {
+  ASSERT_EQ(tree.size(), expected.size()) << what;
+  const auto nodes = tree.inOrder();
+  ASSERT_EQ(nodes.size(), expected.size()) << what;
+  std::size_t i = 0;
+  for (const auto& [key, count] : expected) {
+    const KeyNode* node = nodes[i++];
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(node->bytes), node->length), key) << what;
+    ASSERT_EQ(node->count, count) << what << ": " << key;
+  }
+}
+
+// Keys in rising, falling and random order, many more than the original
+// dictionary's fixed insertion path could hold (28656), of every length
+// from 0 to 40 and sharing long prefixes, each inserted more than once, and
+// the tree reused for a second column: the walk gives the keys in the
+// coders' order with their counts, as an ordered map does.
+TEST(GenKeyTree, WalksItsKeysInOrderWhateverTheirArrival) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 70000; ++i) {
+    std::string key = std::to_string(i * 2654435761u);
+    key.resize(i % 41, static_cast<char>(0x80 + i % 3));
+    keys.push_back((i % 5 == 0 ? std::string(12, 'p') : std::string()) + key);
+  }
+  std::mt19937_64 rng(5);
+  genMemManager manager;
+  genMemPool pool(&manager);
+  genKeyTree tree(&pool);
+  const char* orders[] = {"rising", "falling", "random"};
+  for (const char* order : orders) {
+    std::vector<std::string> arrival = keys;
+    if (order == orders[1]) std::reverse(arrival.begin(), arrival.end());
+    if (order == orders[2]) std::shuffle(arrival.begin(), arrival.end(), rng);
+    pool.freeAll();
+    tree.clear();
+    Expected expected;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& key : arrival) {
+        const std::uint32_t count = 1 + static_cast<std::uint32_t>(key.size());
+        tree.insert(static_cast<std::uint32_t>(key.size()), bytesOf(key), count, 1, true);
+        expected[key] += count;
+      }
+    }
+    expectTreeHolds(tree, expected, order);
+  }
+}
+
+// Copies are the tree's own, zero-padded, and survive the caller's key;
+// without copy the node points at the caller's bytes. Empty keys and keys
+// that differ only in a byte above 0x7F order as unsigned bytes.
+TEST(GenKeyTree, KeepsCopiesAndOrdersUnsignedBytes) {
+  genMemPool pool(nullptr);
+  genKeyTree tree(&pool);
+  std::string key = "\xFF" "a";
+  const KeyNode* copied = tree.insert(2, bytesOf(key), 1, 0, true);
+  const std::string kept = "\x01" "b";
+  const KeyNode* referenced = tree.insert(2, bytesOf(kept), 1, 0, false);
+  tree.insert(0, nullptr, 3, 2, true);
+  key[0] = 'x';
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(copied->bytes), 4), std::string("\xFF" "a\0\0", 4));
+  EXPECT_EQ(referenced->bytes, bytesOf(kept));
+  const auto nodes = tree.inOrder();
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0]->length, 0u);
+  EXPECT_EQ(nodes[0]->runs, 2u);
+  EXPECT_EQ(nodes[1], referenced);
+  EXPECT_EQ(nodes[2], copied);
+  tree.clear();
+  EXPECT_EQ(tree.size(), 0u);
+  EXPECT_TRUE(tree.inOrder().empty());
+}
+
+}  // namespace
