@@ -84,13 +84,8 @@ std::int64_t truncated(double x) { return static_cast<std::int64_t>(x); }
 // Split
 // ---------------------------------------------------------------------------
 
-bool DoubleParts::split(const double& v) {
+bool DoubleParts::splitDecimal(double v) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-  if (precision >= kRawPrecision) {
-    exponent = static_cast<std::int32_t>(bits >> 52);
-    mantissa = static_cast<std::int64_t>(bits & ((std::uint64_t(1) << 52) - 1));
-    return true;
-  }
   if ((bits >> 32 & 0x7FFFFFFF) == 0) {
     mantissa = 0;
     exponent = 0;

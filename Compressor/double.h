@@ -7,6 +7,7 @@
 // writeHeader and writeValues where their own layouts place them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Compressor/numlen.h"
@@ -27,7 +28,16 @@ struct DoubleParts {
   // Sets mantissa and exponent from v, which is not NaN. Below precision 15
   // a value that the decimal split cannot scale (an infinity, or a magnitude
   // so small that 10^-e overflows) changes nothing and gives false.
-  bool split(const double& v);
+  bool split(const double& v) {
+    if (precision < kRawPrecision) return splitDecimal(v);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    exponent = static_cast<std::int32_t>(bits >> 52);
+    mantissa = static_cast<std::int64_t>(bits & ((std::uint64_t(1) << 52) - 1));
+    return true;
+  }
+
+ private:
+  bool splitDecimal(double v);
 };
 
 // A column of heads with a null flag each and, when tailCoder_ is set, one

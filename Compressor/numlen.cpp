@@ -424,26 +424,8 @@ void VekNL32compressor::writeFlaggedValues(const std::int32_t* values, const std
   writeSource(FlaggedArrayIterator<std::int32_t>(values, nullFlags, count), useOffset);
 }
 
-std::int32_t VekNL32compressor::nextDifference(std::int32_t value, std::uint32_t index) {
-  const std::uint32_t entry = reinterpret_cast<const std::uint32_t*>(classes_.data)[index];
-  if (useOffset) {
-    currentClass = entry & 0xFFFF;
-    return wrappingSub(value, mean);
-  }
-  currentClass = entry >> 16;
-  const std::int32_t difference = wrappingSub(value, previous);
-  previous = value;
-  return difference;
-}
-
 void VekNL32compressor::encodeNext(std::int32_t value, std::uint32_t index) {
   encodeValue(nextDifference(value, index));
-}
-
-void VekNL32compressor::encodeNext(BitBatch& out, const LengthCodes<std::uint32_t>& table, std::int32_t value,
-                                   std::uint32_t index) {
-  const std::int32_t difference = nextDifference(value, index);
-  table.add(out, currentClass, static_cast<std::uint32_t>(difference));
 }
 
 int VekNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {

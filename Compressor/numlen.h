@@ -215,7 +215,10 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
   // REQUIRES: value is present and is the analysed value at index.
   void encodeNext(std::int32_t value, std::uint32_t index);
   // The same bits into a batch; table is laid out from this coder's codes.
-  void encodeNext(BitBatch& out, const LengthCodes<std::uint32_t>& table, std::int32_t value, std::uint32_t index);
+  void encodeNext(BitBatch& out, const LengthCodes<std::uint32_t>& table, std::int32_t value, std::uint32_t index) {
+    const std::int32_t difference = nextDifference(value, index);
+    table.add(out, currentClass, static_cast<std::uint32_t>(difference));
+  }
 
   HuffTree* chosenTree = nullptr;
   // When false the analysis takes the offset mode alone.
@@ -229,7 +232,17 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
   template <typename Source>
   void analyseAndChoose(Source source, Layout layout);
   // The difference encodeNext writes; sets currentClass.
-  std::int32_t nextDifference(std::int32_t value, std::uint32_t index);
+  std::int32_t nextDifference(std::int32_t value, std::uint32_t index) {
+    const std::uint32_t entry = reinterpret_cast<const std::uint32_t*>(classes_.data)[index];
+    if (useOffset) {
+      currentClass = entry & 0xFFFF;
+      return wrappingSub(value, mean);
+    }
+    currentClass = entry >> 16;
+    const std::int32_t difference = wrappingSub(value, previous);
+    previous = value;
+    return difference;
+  }
 };
 
 // The numbers that follow the present values of a 64-bit column, one after

@@ -131,14 +131,27 @@ void VekBufStream::alignToByte() {
   }
 }
 
+// Eight bytes at a time: the even and the odd bytes of a word add up in
+// four 16-bit lanes, which 128 words cannot overflow (128 x 2 x 255).
 std::uint32_t VekBufStream::alignAndSum() {
   alignToByte();
   if (headerSize_ == 0) return 0;
   const std::uint8_t* end = currentByte();
-  std::uint32_t sum = 0;
-  for (const std::uint8_t* p = sumMark_; p < end; ++p) sum += *p;
+  const std::uint8_t* p = sumMark_;
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FF;
+  std::uint64_t sum = 0;
+  while (end - p >= 8) {
+    std::uint64_t lanes = 0;
+    for (int k = 0; k < 128 && end - p >= 8; ++k, p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      lanes += (word & kLowBytes) + (word >> 8 & kLowBytes);
+    }
+    for (; lanes != 0; lanes >>= 16) sum += lanes & 0xFFFF;
+  }
+  for (; p < end; ++p) sum += *p;
   sumMark_ = end;
-  return sum & 0xFFFF;
+  return static_cast<std::uint32_t>(sum & 0xFFFF);
 }
 
 void VekBufStream::setHeader(std::uint16_t a, std::uint16_t b) {
