@@ -157,19 +157,16 @@ void SplitValueCoder::writeBlock() {
   if (allNull) {
     stream->allocate(1);
     stream->putBit(1);
-    const std::uint32_t headerSum = stream->alignAndSum();
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-    stream->finish();
+    finishBlock(stream, Layout::v9x, endHeaderSection(stream, Layout::v9x));
     return;
   }
   deltaCost += deltaTree.getTableCost(TableForm::flags, 0);
   offsetCost += offsetTree.getTableCost(TableForm::flags, 0);
   stream->allocate(std::min(deltaCost, offsetCost) / 8 + 36);
   writeHeader();
-  const std::uint32_t headerSum = stream->alignAndSum();
+  const std::uint32_t headerSum = endHeaderSection(stream, Layout::v9x);
   writeValues();
-  stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, Layout::v9x, headerSum);
 }
 
 // ---------------------------------------------------------------------------

@@ -278,8 +278,7 @@ void VekFixCompressor::writeAllNull(Layout layout) {
   stream->putVarUint5(1);
   stream->putVarUint5(1);
   stream->putBit(0);
-  if (layout == Layout::v9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
-  stream->finish();
+  finishBlock(stream, layout, endHeaderSection(stream, layout));
 }
 
 int VekFixCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
@@ -302,11 +301,9 @@ int VekFixCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitSt
   if (offsetBits != kImpossible) offsetBits += offsetTree.getTableCost(form, 0);
   stream->allocate(std::min(deltaBits, offsetBits) / 8 + 36);
   writeHeader(layout);
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   writeValues();
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, layout, headerSum);
   return 0;
 }
 

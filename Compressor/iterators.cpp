@@ -18,44 +18,41 @@ constexpr const char* kVariantTypeNames[] = {
 };
 static_assert(std::size(kVariantTypeNames) == decore::gis_variant_alternatives_t::count);
 
-[[noreturn]] void throwOutsideRange(const char* kind, std::uint32_t row, std::int64_t value) {
+// The fault of a cell, located at the line of its helper.
+template <typename... Args>
+[[noreturn]] void raiseAt(int line, const char* format, Args... args) {
   decore::str_t message;
-  message.format("%s value of row %u is the 64-bit integer %lld, outside the 32-bit range", kind, row,
-                 static_cast<long long>(value));
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  message.format(format, args...);
+  decore::src_location_t(u"Compressor\\iterators", line).raise(message);
+}
+
+[[noreturn]] void throwOutsideRange(const char* kind, std::uint32_t row, std::int64_t value) {
+  raiseAt(__LINE__, "%s value of row %u is the 64-bit integer %lld, outside the 32-bit range", kind, row,
+          static_cast<long long>(value));
 }
 
 [[noreturn]] void throwNotAnInteger(const char* kind, std::uint32_t row, const decore::gis_variant_t& cell) {
-  decore::str_t message;
-  message.format("%s value of row %u is of type %s: the column takes integers", kind, row, variantTypeName(cell));
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u is of type %s: the column takes integers", kind, row, variantTypeName(cell));
 }
 
 [[noreturn]] void throwNotExact(const char* kind, std::uint32_t row, std::int64_t value) {
-  decore::str_t message;
-  message.format("%s value of row %u is the 64-bit integer %lld, which a double does not hold exactly", kind, row,
-                 static_cast<long long>(value));
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u is the 64-bit integer %lld, which a double does not hold exactly", kind, row,
+          static_cast<long long>(value));
 }
 
 [[noreturn]] void throwNotANumber(const char* kind, std::uint32_t row, const decore::gis_variant_t& cell) {
-  decore::str_t message;
-  message.format("%s value of row %u is of type %s: the column takes numbers", kind, row, variantTypeName(cell));
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u is of type %s: the column takes numbers", kind, row, variantTypeName(cell));
 }
 
 [[noreturn]] void throwNotADateTime(const char* kind, std::uint32_t row, const decore::gis_variant_t& cell) {
-  decore::str_t message;
-  message.format("%s value of row %u is of type %s: the column takes date-times", kind, row, variantTypeName(cell));
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u is of type %s: the column takes date-times", kind, row,
+          variantTypeName(cell));
 }
 
 [[noreturn]] void throwNotABuffer(const char* kind, const char* content, std::uint32_t row,
                                   const decore::gis_variant_t& cell) {
-  decore::str_t message;
-  message.format("%s value of row %u is of type %s: %s comes in a byte buffer", kind, row, variantTypeName(cell),
-                 content);
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u is of type %s: %s comes in a byte buffer", kind, row, variantTypeName(cell),
+          content);
 }
 
 }  // namespace
@@ -124,9 +121,7 @@ const decore::blob_t* BufferColumnRows::next(std::uint32_t row) {
 
 void throwShortBuffer(const char* kind, const char* content, std::uint32_t row, std::uint32_t size,
                       std::uint32_t needed) {
-  decore::str_t message;
-  message.format("%s value of row %u holds %u bytes: %s needs %u", kind, row, size, content, needed);
-  decore::src_location_t(u"Compressor\\iterators", __LINE__).raise(message);
+  raiseAt(__LINE__, "%s value of row %u holds %u bytes: %s needs %u", kind, row, size, content, needed);
 }
 
 }  // namespace zefdb_utils

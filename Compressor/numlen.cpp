@@ -266,8 +266,7 @@ template <typename Int>
 void NumLenCoder<Int>::writeAllNullStream(Layout layout, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
   putAllNullHeader(stream, layout, nullValue());
-  if (layout == Layout::v9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
-  stream->finish();
+  finishBlock(stream, layout, endHeaderSection(stream, layout));
 }
 
 // The same bits as encodeValue value by value, handed over in whole words:
@@ -340,11 +339,9 @@ void NumLenCoder<Int>::writeBlock(Source source, Layout layout, bool useOffset, 
                                   int nullNotFoundLine, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
   writeCoderHeader(layout, useOffset, tree, kSource, nullNotFoundLine);
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   writeSource(source, useOffset);
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, layout, headerSum);
 }
 
 template class NumLenCoder<std::int32_t>;

@@ -228,13 +228,11 @@ void VekRangeCompressor::writeAllEmpty(Layout layout) {
   writeHeader(layout);
   stream->putVarUint5(1);
   stream->putBits(1, 2);
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   runCoder.resetPrevious();
   stream->putBits(2, 2);
   runCoder.encodeNext(static_cast<std::int32_t>(count_ - 1), 0);
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, layout, headerSum);
 }
 
 int VekRangeCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
@@ -256,11 +254,9 @@ int VekRangeCompressor::compress(IVekDataAccessor* column, Layout layout, VekBit
   stream->allocate((cost + runBits) / 8 + 20);
   writeHeader(layout);
   classTree.writeTable(stream, headerTableForm(layout));
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   writeValues();
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, layout, headerSum);
   return 0;
 }
 

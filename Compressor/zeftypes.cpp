@@ -182,6 +182,16 @@ void VekBufStream::finish() {
 
 VekBufStream* createBufStream(bool withHeader) { return new VekBufStream(withHeader); }
 
+std::uint32_t endHeaderSection(VekBitStream* out, Layout layout) {
+  return layout == Layout::v9x ? out->alignAndSum() : 0;
+}
+
+void finishBlock(VekBitStream* out, Layout layout, std::uint32_t headerSum) {
+  if (layout == Layout::v9x)
+    out->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(out->alignAndSum()));
+  out->finish();
+}
+
 // ---------------------------------------------------------------------------
 // Compressor base and array accessors
 // ---------------------------------------------------------------------------

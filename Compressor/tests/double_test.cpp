@@ -118,6 +118,20 @@ TEST(Double, GoldenStreams) {
   }
 }
 
+// Fault: the all-null block left the block header as an earlier column had
+// written it into the same stream. It holds its own byte sums.
+TEST(Double, AllNullBlockInAReusedStream) {
+  StreamPtr stream = newStream(Layout::v9x);
+  VariantColumn values = VariantColumn::of(Column<double>{1.5, -2.25, 1e9});
+  VariantColumn nulls = VariantColumn::of(Column<double>{std::nullopt, std::nullopt});
+  for (zefdb_utils::IVekDataAccessor* column : {&values, &nulls}) {
+    VekDblCompressor coder;
+    stream->rewind();
+    coder.compress(column, Layout::v9x, stream.get());
+  }
+  EXPECT_EQ(toHex(finishedBytes(*stream)), "01 00 00 00 01");
+}
+
 // The precision is held to 1..15 and written as held; a signed parameter
 // below 1 is 1.
 TEST(Double, PrecisionIsHeldToItsRange) {

@@ -131,7 +131,9 @@ TEST(Fixed, Refusals) {
     } catch (const decore::Exception& e) {
       EXPECT_EQ(e.getMessage(), decore::str_t(c.message)) << c.name;
       EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\fixed") << c.name;
-      if (c.line != 0) EXPECT_EQ(e.getLocation().getLine(), c.line) << c.name;
+      if (c.line != 0) {
+        EXPECT_EQ(e.getLocation().getLine(), c.line) << c.name;
+      }
     }
   }
   // A non-finite null value is not read where there is no null, nor in 9.x.
