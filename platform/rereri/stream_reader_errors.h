@@ -39,6 +39,7 @@ using u64 = std::uint64_t;
 
 // Number-length coder.
 [[noreturn]] void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned expected);
+[[noreturn]] void headerNumber(const char* stream, const char* field, u64 bitPosition, u64 value, u64 expected);
 [[noreturn]] void nullLeafOutside(const char* stream, u64 position, u64 leaves);
 [[noreturn]] void notALengthClass(const char* stream, u64 leaf, u64 symbol, unsigned width);
 
@@ -48,6 +49,19 @@ using u64 = std::uint64_t;
 [[noreturn]] void bitVectorRunTooLong(const char* stream, u64 run, u64 length, u64 bitsLeft);
 [[noreturn]] void runLengthNull(const char* stream, u64 run);
 [[noreturn]] void runTooLong(const char* stream, u64 run, u64 length, u64 valuesLeft);
+
+// Coders built on the number-length coder: DOUBLE, FIXED, DATETIME, RANGE.
+// `expected` says what the layout fixes ("offset mode from 0").
+[[noreturn]] void coderHeaderNotFixed(const char* stream, u64 bitPosition, const char* expected);
+// `part` names what follows a value's first code ("exponent").
+[[noreturn]] void partCodedNull(const char* stream, const char* part, u64 value);
+[[noreturn]] void precisionOutside(const char* stream, u64 bitPosition, u64 precision);
+[[noreturn]] void rawFieldOutside(const char* stream, const char* field, u64 value, u64 got, u64 largest);
+[[noreturn]] void scaleNotFinite(const char* stream, std::int32_t precision);
+[[noreturn]] void notFinite(const char* stream, const char* field, double value);
+[[noreturn]] void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds);
+[[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
+[[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);
 
 }  // namespace stream_fault
 }  // namespace zefdb

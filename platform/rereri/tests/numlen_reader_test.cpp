@@ -9,12 +9,14 @@
 #include <random>
 #include <string>
 
-#include "platform/rereri/tests/stream_builder.h"
+#include "platform/rereri/tests/rle_stream_builder.h"
 
 namespace zefdb {
 namespace {
 
 using test::BitPacker;
+using test::Coded;
+using test::lengthClass;
 using test::Bytes;
 using test::hexBytes;
 using Values = std::vector<std::optional<std::int64_t>>;
@@ -30,24 +32,6 @@ constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
 unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 ? 32 : 64; }
-
-// Length class and remaining bits of a difference, as the coder defines
-// them: p its low bit, s its sign, m = s ? ~d : d, x = m >> 1, L the
-// significant bits of x; class 4L + 2s + p, then the low L-1 bits of x.
-struct Coded {
-  std::uint32_t cls;
-  std::uint64_t remaining;
-  unsigned remainingBits;
-};
-Coded lengthClass(std::uint64_t d, unsigned width) {
-  const std::uint64_t mask = width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF;
-  d &= mask;
-  const unsigned p = d & 1, s = (d >> (width - 1)) & 1;
-  const std::uint64_t x = ((s ? ~d : d) & mask) >> 1;
-  const auto length = static_cast<unsigned>(std::bit_width(x));
-  if (length < 2) return {4 * length + 2 * s + p, 0, 0};
-  return {4 * length + 2 * s + p, x & ((std::uint64_t(1) << (length - 1)) - 1), length - 1};
-}
 
 // A NUMLEN stream over a caterpillar table of `classes`: each item is a
 // difference, or nullopt for the 9.x null leaf.
@@ -394,15 +378,8 @@ NumlenColumnDecoder& decoderFor(NumlenStreamOptions options) {
 
 // The caller's arrays: a null as 0 with its flag set.
 Values decodeIntoArrays(NumlenColumnDecoder& decoder, const Bytes& stream, std::size_t rows) {
-  std::vector<std::int64_t> values(rows, -7);
-  std::vector<std::uint8_t> nulls(rows, 7);
-  decoder.decode(stream, values, nulls);
-  Values out;
-  for (std::size_t i = 0; i < rows; ++i) {
-    EXPECT_TRUE(nulls[i] == 0 || (nulls[i] == 1 && values[i] == 0)) << "row " << i;
-    out.push_back(nulls[i] ? std::nullopt : std::optional<std::int64_t>(values[i]));
-  }
-  return out;
+  return test::arraysColumn<std::int64_t>(rows,
+                                          [&](auto values, auto nulls) { decoder.decode(stream, values, nulls); });
 }
 
 // The embedded coder's value-by-value reads, which take none of the loops.
@@ -436,24 +413,12 @@ TEST(NumlenColumnDecoder, LongColumnsDecodeAlikeByEveryEntryPoint) {
 // some values, and then decodes the whole stream right.
 TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
   const unsigned seed = 4242;
-  std::mt19937 random(seed);
   for (const LongColumn& c : longColumns(300)) {
     SCOPED_TRACE(c.name);
     const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
     const std::size_t rows = c.values.size();
     NumlenColumnDecoder& decoder = decoderFor(c.options);
-    for (std::size_t n = 0; n < stream.size(); ++n) {
-      const Bytes prefix(stream.begin(), stream.begin() + n);
-      EXPECT_THROW(decodeIntoArrays(decoder, prefix, rows), CorruptStream) << "prefix of " << n;
-    }
-    for (int flip = 0; flip < 300; ++flip) {
-      Bytes flipped = stream;
-      flipped[random() % flipped.size()] ^= std::uint8_t(1 << random() % 8);
-      try {
-        decodeIntoArrays(decoder, flipped, rows);
-      } catch (const CorruptStream&) {
-      }
-    }
+    test::cutAndFlip(stream, seed, [&](const Bytes& bytes) { decodeIntoArrays(decoder, bytes, rows); });
     ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing seed: " << seed;
   }
 }
