@@ -1,10 +1,12 @@
-// The column benchmark: every family of the table below over the real
-// integer columns of the shared data sets, cut into blocks of 1000 rows as
-// the pipeline cuts them. One JSON line per kind, layout and column; every
-// line starts with
-//   kind, column, sorted, null_every   what was measured: the column as it
-//                                      comes or sorted, with every n-th
-//                                      value null (0: none)
+// The column benchmark: every family of the tables below over the real
+// columns of the shared data sets, cut into blocks of 1000 rows as the
+// pipeline cuts them: the integer families over the integer columns, the
+// others over columns of their own. One JSON line per kind, layout and
+// column; every line starts with
+//   kind, column                       what was measured; the integer
+//   sorted, null_every                 families' column as it comes or
+//                                      sorted, with every n-th value null
+//                                      (0: none)
 //   values, blocks, raw_bytes          its size
 // and carries the family's figures: output bytes and speeds of the kind and
 // of zstd (level 3) over the same bytes, compression and decompression alike
@@ -28,6 +30,19 @@ const Family kFamilies[] = {
     {"RLENUMLEN", bench::benchRlenumlen},
 };
 
+// Each over the data columns it names.
+struct OwnColumnsFamily {
+  const char* name;
+  bench::OwnColumnsBench run;
+};
+
+const OwnColumnsFamily kOwnColumnsFamilies[] = {
+    {"DOUBLE", bench::benchDouble},
+    {"FIXED", bench::benchFixed},
+    {"DATETIME", bench::benchDateTime},
+    {"RANGE", bench::benchRange},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,5 +53,7 @@ int main(int argc, char** argv) {
     for (const Family& family : kFamilies)
       if (only.empty() || only == family.name) family.run(source, values);
   }
+  for (const OwnColumnsFamily& family : kOwnColumnsFamilies)
+    if (only.empty() || only == family.name) family.run();
   return 0;
 }

@@ -14,4 +14,12 @@ using FamilyBench = void (*)(const testsupport::DataColumn& source, const std::v
 void benchNumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 
+// Families over columns of their own choice (doubles, date-times, ranges).
+using OwnColumnsBench = void (*)();
+
+void benchDouble();
+void benchFixed();
+void benchDateTime();
+void benchRange();
+
 }  // namespace bench
