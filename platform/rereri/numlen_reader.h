@@ -98,6 +98,9 @@ class NumlenDecoder {
                                      bool& isNull, std::int64_t& value);
 
    private:
+    [[gnu::always_inline]] bool takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
+                                          std::size_t& position, bool& isNull, std::int64_t& value);
+
     HuffmanDecoder::Lookup lookup_;
     bool offsetMode_;
     U base_;  // the mean, or the previous value in delta mode
@@ -157,19 +160,26 @@ void NumlenDecoder::Walk<width>::put(NumlenDecoder& coder) const {
 // Code and remaining bits from one window when they fit its 57 bits; the
 // remaining bits from a second window after the code when they fit that
 // one's (64-bit values of many bits). Longer ones take the checked reads.
+// A table of one leaf is taken without its window, so that the position
+// of the next field need not wait for this one's load.
 template <NumlenWidth width>
 inline bool NumlenDecoder::Walk<width>::take(const std::uint8_t* bytes, std::size_t& position,
                                              std::uint64_t codeWindow, bool& isNull, std::int64_t& value) {
-  const HuffmanDecoder::Entry& entry = lookup_.at(codeWindow);
-  if (!entry.leaf) return false;
-  const unsigned remainingBits = entry.total - entry.length;
+  if (lookup_.mask == 0) return takeEntry(*lookup_.entries, bytes, position, isNull, value);
+  return takeEntry(lookup_.at(codeWindow), bytes, position, isNull, value);
+}
+
+template <NumlenWidth width>
+inline bool NumlenDecoder::Walk<width>::takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
+                                                  std::size_t& position, bool& isNull, std::int64_t& value) {
   U remaining;
-  if (entry.total <= kWindowBits)
+  if (entry.total <= kWindowBits) [[likely]] {  // a code past the lookup has the total kLongCode
     remaining = static_cast<U>((windowAt(bytes, position) & numlen_class::kLowBits[entry.total]) >> entry.length);
-  else if (remainingBits <= kWindowBits)
+  } else {
+    const unsigned remainingBits = entry.total - entry.length;
+    if (!entry.leaf || remainingBits > kWindowBits) return false;
     remaining = static_cast<U>(windowAt(bytes, position + entry.length) & numlen_class::kLowBits[remainingBits]);
-  else
-    return false;
+  }
   position += entry.total;
   isNull = entry.target == numlen_class::kNullSymbol;  // 9.x: the null leaf keeps the delta base
   if (isNull) return true;

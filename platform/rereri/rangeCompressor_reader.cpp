@@ -26,24 +26,33 @@ bool holdsOnlyTheRunOf(const NumlenDecoder& runs, std::size_t valueCount) {
          classes[0] == 0;
 }
 
-// A value's intervals from its numbers. pB and pD follow the writer: each
-// interval's high end becomes the base of the next interval of its kind.
-// All arithmetic wraps at 2^32.
+// A value's intervals from its numbers, written into the caller's value
+// field by field (a RangeValue built aside and copied in would go through
+// the stack, whose byte-wise stores a 16-byte load cannot take up). pB and
+// pD follow the writer: each interval's high end becomes the base of the
+// next interval of its kind. All arithmetic wraps at 2^32.
 struct Bases {
   std::uint32_t pB = 0;
   std::uint32_t pD = 0;
 
-  RangeValue both(std::uint32_t k1, std::uint32_t k2, std::uint32_t k3, std::uint32_t k4) {
+  void both(RangeValue& out, std::uint32_t k1, std::uint32_t k2, std::uint32_t k3, std::uint32_t k4) {
     const std::uint32_t a = k1 + pB + 1, b = a + k2, c = a + k3, d = b + c - a + 1 - k4;
     pB = b;
     pD = d;
-    return {RangeInterval{a, b}, RangeInterval{c, d}};
+    out.first.emplace(RangeInterval{a, b});
+    out.second.emplace(RangeInterval{c, d});
   }
-  RangeValue one(bool firstAbsent, std::uint32_t k1, std::uint32_t k2) {
+  void one(RangeValue& out, bool firstAbsent, std::uint32_t k1, std::uint32_t k2) {
     std::uint32_t& base = firstAbsent ? pD : pB;
     const RangeInterval interval{k1 + base + 1, k1 + base + 1 + k2};
     base = interval.high;
-    return firstAbsent ? RangeValue{std::nullopt, interval} : RangeValue{interval, std::nullopt};
+    if (firstAbsent) {
+      out.first.reset();
+      out.second.emplace(interval);
+    } else {
+      out.first.emplace(interval);
+      out.second.reset();
+    }
   }
 };
 
@@ -97,7 +106,7 @@ void RangeColumnDecoder::decodeValues(BitReader& in, bool emptyValueGiven, bool 
         at += 1;
         code = prefix >> 1;
         if (take(at, code, k1) && take(at, code, k2) && take(at, code, k3) && take(at, code, k4)) {
-          values[i++] = bases.both(k1, k2, k3, k4);
+          bases.both(values[i++], k1, k2, k3, k4);
           position = at;
           codeHeld = true;
           continue;
@@ -106,7 +115,7 @@ void RangeColumnDecoder::decodeValues(BitReader& in, bool emptyValueGiven, bool 
         at += 3;
         code = prefix >> 3;
         if (take(at, code, k1) && take(at, code, k2)) {
-          values[i++] = bases.one(prefix & 4, k1, k2);
+          bases.one(values[i++], prefix & 4, k1, k2);
           position = at;
           codeHeld = true;
           continue;
@@ -117,7 +126,7 @@ void RangeColumnDecoder::decodeValues(BitReader& in, bool emptyValueGiven, bool 
     in.setBitPosition(position);
     if (in.getBit()) {
       const std::uint32_t k1 = number(), k2 = number(), k3 = number(), k4 = number();
-      values[i++] = bases.both(k1, k2, k3, k4);
+      bases.both(values[i++], k1, k2, k3, k4);
     } else if (!emptyValueGiven) {
       stream_fault::emptyWithoutEmptyValue(in.streamName(), i);
     } else if (in.getBit()) {
@@ -134,7 +143,7 @@ void RangeColumnDecoder::decodeValues(BitReader& in, bool emptyValueGiven, bool 
     } else {
       const bool firstAbsent = in.getBit();
       const std::uint32_t k1 = number(), k2 = number();
-      values[i++] = bases.one(firstAbsent, k1, k2);
+      bases.one(values[i++], firstAbsent, k1, k2);
     }
     position = in.bitPosition();
   }

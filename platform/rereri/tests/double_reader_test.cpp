@@ -278,8 +278,8 @@ TEST(DoubleDecoder, EmbeddedCoderReadsWhereItsFieldsAre) {
 // block through one decoder, whose storage each table reuses; cut and
 // flipped blocks leave it sound.
 TEST(DoubleColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
-  const unsigned seed = 3606;
-  std::mt19937_64 random(seed);
+  const unsigned trial = 3606;
+  std::mt19937_64 random(trial);
   auto rawBlock = [&](std::size_t rows) {
     Values values;
     for (std::size_t i = 0; i < rows; ++i) {
@@ -311,11 +311,11 @@ TEST(DoubleColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
   };
   for (int round = 0; round < 2; ++round)
     for (const auto& [stream, expected] : blocks)
-      ASSERT_EQ(patterns(decode(stream, expected.size())), patterns(expected)) << "failing seed: " << seed;
+      ASSERT_EQ(patterns(decode(stream, expected.size())), patterns(expected)) << "failing trial: " << trial;
   for (std::size_t b : {1, 3}) {
     const auto& [stream, expected] = blocks[b];
-    test::cutAndFlip(stream, seed, [&](const Bytes& bytes) { decode(bytes, expected.size()); });
-    ASSERT_EQ(patterns(decode(stream, expected.size())), patterns(expected)) << "failing seed: " << seed;
+    test::cutAndFlip(stream, trial, [&](const Bytes& bytes) { decode(bytes, expected.size()); });
+    ASSERT_EQ(patterns(decode(stream, expected.size())), patterns(expected)) << "failing trial: " << trial;
   }
 }
 

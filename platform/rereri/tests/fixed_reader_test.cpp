@@ -185,8 +185,8 @@ TEST(FixedFaults, TextsNameTheFaultAndTheNumbers) {
 // all-null blocks among them: each table reuses the storage another left;
 // cut and flipped blocks leave it sound.
 TEST(FixedColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
-  const unsigned seed = 2577;
-  std::mt19937 random(seed);
+  const unsigned trial = 2577;
+  std::mt19937 random(trial);
   for (Layout layout : {Layout::v9x, Layout::v2}) {
     SCOPED_TRACE(layout == Layout::v9x ? "9.x" : "V2");
     struct Block {
@@ -216,10 +216,11 @@ TEST(FixedColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
       return test::arraysColumn<double>(rows, [&](auto values, auto nulls) { decoder.decode(stream, values, nulls); });
     };
     for (int round = 0; round < 2; ++round)
-      for (const Block& b : blocks) ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing seed: " << seed;
+      for (const Block& b : blocks)
+        ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing trial: " << trial;
     const Block& b = blocks[1];
-    test::cutAndFlip(b.stream, seed, [&](const Bytes& bytes) { decode(bytes, b.values.size()); });
-    ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing seed: " << seed;
+    test::cutAndFlip(b.stream, trial, [&](const Bytes& bytes) { decode(bytes, b.values.size()); });
+    ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing trial: " << trial;
   }
 }
 

@@ -412,14 +412,14 @@ TEST(NumlenColumnDecoder, LongColumnsDecodeAlikeByEveryEntryPoint) {
 // Every cut and a sample of bit flips: the decoder fails cleanly or decodes
 // some values, and then decodes the whole stream right.
 TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
-  const unsigned seed = 4242;
+  const unsigned trial = 4242;
   for (const LongColumn& c : longColumns(300)) {
     SCOPED_TRACE(c.name);
     const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
     const std::size_t rows = c.values.size();
     NumlenColumnDecoder& decoder = decoderFor(c.options);
-    test::cutAndFlip(stream, seed, [&](const Bytes& bytes) { decodeIntoArrays(decoder, bytes, rows); });
-    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing seed: " << seed;
+    test::cutAndFlip(stream, trial, [&](const Bytes& bytes) { decodeIntoArrays(decoder, bytes, rows); });
+    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing trial: " << trial;
   }
 }
 

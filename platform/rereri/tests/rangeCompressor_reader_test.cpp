@@ -211,8 +211,8 @@ TEST(RangeFaults, TextsNameTheFaultAndTheNumbers) {
 // empty blocks take their own forms; cut and flipped blocks leave the
 // decoder sound.
 TEST(RangeColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
-  const unsigned seed = 2204;
-  std::mt19937 random(seed);
+  const unsigned trial = 2204;
+  std::mt19937 random(trial);
   for (Layout layout : {Layout::v9x, Layout::v2}) {
     SCOPED_TRACE(layout == Layout::v9x ? "9.x" : "V2");
     std::vector<std::pair<Bytes, Values>> blocks;
@@ -239,11 +239,11 @@ TEST(RangeColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
     };
     for (int round = 0; round < 2; ++round)
       for (const auto& [stream, expected] : blocks)
-        ASSERT_EQ(decode(stream, expected.size()), expected) << "failing seed: " << seed;
+        ASSERT_EQ(decode(stream, expected.size()), expected) << "failing trial: " << trial;
     for (std::size_t b : {0, 1}) {
       const auto& [stream, expected] = blocks[b];
-      test::cutAndFlip(stream, seed, [&](const Bytes& bytes) { decode(bytes, expected.size()); });
-      ASSERT_EQ(decode(stream, expected.size()), expected) << "failing seed: " << seed;
+      test::cutAndFlip(stream, trial, [&](const Bytes& bytes) { decode(bytes, expected.size()); });
+      ASSERT_EQ(decode(stream, expected.size()), expected) << "failing trial: " << trial;
     }
   }
 }

@@ -45,9 +45,9 @@ void expectEveryCutRefused(const Bytes& stream, Decode&& decode) {
 // refused, through `decode` (a decoder the caller then checks on the whole
 // stream again: a fault must leave it sound).
 template <typename Decode>
-void cutAndFlip(const Bytes& stream, unsigned seed, Decode&& decode) {
+void cutAndFlip(const Bytes& stream, unsigned trial, Decode&& decode) {
   expectEveryCutRefused(stream, decode);
-  std::mt19937 random(seed);
+  std::mt19937 random(trial);
   for (int flip = 0; flip < 300; ++flip) {
     Bytes flipped = stream;
     flipped[random() % flipped.size()] ^= std::uint8_t(1 << random() % 8);

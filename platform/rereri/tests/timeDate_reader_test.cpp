@@ -193,8 +193,8 @@ TEST(DateTimeFaults, TextsNameTheFaultAndTheNumbers) {
 // decoder, with and without milliseconds and all null, whose storage each
 // table reuses; cut and flipped blocks leave it sound.
 TEST(DateTimeColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
-  const unsigned seed = 3056;
-  std::mt19937_64 random(seed);
+  const unsigned trial = 3056;
+  std::mt19937_64 random(trial);
   auto block = [&](std::size_t rows, std::int64_t step) {
     Values values;
     std::int64_t t = dateTime(2001, 1, 1, 0, 0, 0, 0);
@@ -224,11 +224,11 @@ TEST(DateTimeColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
                                             [&](auto values, auto nulls) { decoder.decode(stream, values, nulls); });
   };
   for (int round = 0; round < 2; ++round)
-    for (const Block& b : blocks) ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing seed: " << seed;
+    for (const Block& b : blocks) ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing trial: " << trial;
   for (std::size_t i : {0, 3}) {
     const Block& b = blocks[i];
-    test::cutAndFlip(b.stream, seed, [&](const Bytes& bytes) { decode(bytes, b.values.size()); });
-    ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing seed: " << seed;
+    test::cutAndFlip(b.stream, trial, [&](const Bytes& bytes) { decode(bytes, b.values.size()); });
+    ASSERT_EQ(decode(b.stream, b.values.size()), b.values) << "failing trial: " << trial;
   }
 }
 
