@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Compressor/zeftypes.h"
+#include "core/blob.h"
+#include "core/datetime.h"
 #include "core/exception.h"
 #include "core/variant.h"
 
@@ -95,8 +98,18 @@ const char* variantTypeName(const decore::gis_variant_t& cell);
 template <typename Int>
 bool otherIntegerOf(const decore::gis_variant_t& cell, Int& value, const char* kind, std::uint32_t row);
 
+// A cell of a double column (DOUBLE, FIXED) that does not hold a double:
+// false for an empty variant (a null); true with the value for a float, a
+// 16-bit or 32-bit integer, or a 64-bit integer that a double holds exactly.
+// Any other cell is refused as otherIntegerOf refuses it.
+bool otherValueOf(const decore::gis_variant_t& cell, double& value, const char* kind, std::uint32_t row);
+// A cell of a date-time column that does not hold a date-time: false for an
+// empty variant; any other cell is refused.
+bool otherValueOf(const decore::gis_variant_t& cell, decore::datetime_t& value, const char* kind, std::uint32_t row);
+
 // A column accessor read through variants: a T is a value, any other cell
-// as otherIntegerOf takes it. The null flag of getValue is not consulted.
+// as otherIntegerOf (integers) or otherValueOf takes it. The null flag of
+// getValue is not consulted.
 template <typename T>
 class AccessorIterator {
  public:
@@ -114,7 +127,10 @@ class AccessorIterator {
       value = *held;
       return true;
     }
-    return otherIntegerOf(current_, value, kind_, row);
+    if constexpr (std::is_integral_v<T>)
+      return otherIntegerOf(current_, value, kind_, row);
+    else
+      return otherValueOf(current_, value, kind_, row);
   }
 
  private:
@@ -123,5 +139,62 @@ class AccessorIterator {
   const char* kind_;
   std::uint32_t row_ = 0;
 };
+
+// Reads the accessor once, as AccessorIterator<T> reads it, into count
+// values followed by count null flags, the layout of a flagged typed array;
+// returns the values (a null's value is T()).
+template <typename T>
+const T* gatherColumn(IVekDataAccessor* column, const char* kind, ScratchBuffer& into) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  AccessorIterator<T> source(column, kind);
+  const std::uint32_t n = source.getCount();
+  std::uint8_t* raw = into.reserve(n * (sizeof(T) + 1));
+  std::uint8_t* flags = raw + n * sizeof(T);
+  source.reset();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    T v{};
+    flags[i] = !source.fetch(v);
+    std::memcpy(raw + i * sizeof(T), &v, sizeof(T));
+  }
+  return reinterpret_cast<const T*>(raw);
+}
+
+// ---------------------------------------------------------------------------
+// Byte-buffer rows (ZIPS, RANGE)
+// ---------------------------------------------------------------------------
+
+// The rows of a column whose values are byte buffers, from the array of a
+// typed accessor or through variants. next gives a row's buffer, or null for
+// a row without one (an empty variant); a variant of another type is refused
+// with a fault naming the compressor (kind), the row, the type and what the
+// buffers hold (content: "a pair of codes").
+class BufferArrayRows {
+ public:
+  explicit BufferArrayRows(const decore::blob_t* data) : data_(data), cursor_(data) {}
+  void reset() { cursor_ = data_; }
+  const decore::blob_t* next(std::uint32_t) { return cursor_++; }
+
+ private:
+  const decore::blob_t* data_;
+  const decore::blob_t* cursor_;
+};
+
+class BufferColumnRows {
+ public:
+  BufferColumnRows(IVekDataAccessor* column, const char* kind, const char* content)
+      : column_(column), kind_(kind), content_(content) {}
+  void reset() { column_->reset(); }
+  const decore::blob_t* next(std::uint32_t row);
+
+ private:
+  IVekDataAccessor* column_;
+  const char* kind_;
+  const char* content_;
+  decore::gis_variant_t current_;
+};
+
+// A buffer of a row that holds fewer bytes than its value needs.
+[[noreturn]] void throwShortBuffer(const char* kind, const char* content, std::uint32_t row, std::uint32_t size,
+                                   std::uint32_t needed);
 
 }  // namespace zefdb_utils

@@ -57,6 +57,7 @@ namespace zefdb_utils {
 
 namespace {
 
+constexpr const WCHAR* kSource = u"Compressor\\numlen";
 constexpr int kNullNotFound32Line = 462;
 constexpr int kNullNotFound64Line = 1030;
 
@@ -211,11 +212,12 @@ typename NumLenCoder<Int>::ValueBits NumLenCoder<Int>::analyseSource(Source sour
 // ---------------------------------------------------------------------------
 
 template <typename Int>
-void NumLenCoder<Int>::writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine) {
+void NumLenCoder<Int>::writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree,
+                                        const WCHAR* nullNotFoundFile, int nullNotFoundLine) {
   int nullPosition = 0;
   if (layout == Layout::v9x && nullCount > 0) {
     nullPosition = tree.getLeafPosition(kNullClass);
-    if (nullPosition < 0) throwNullValNotFound(u"Compressor\\numlen", nullNotFoundLine);
+    if (nullPosition < 0) throwNullValNotFound(nullNotFoundFile, nullNotFoundLine);
   }
   stream->putBit(0);
   stream->putBit(nullCount > 0);
@@ -264,23 +266,16 @@ template <typename Int>
 void NumLenCoder<Int>::writeAllNullStream(Layout layout, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
   putAllNullHeader(stream, layout, nullValue());
-  if (layout == Layout::v9x) stream->setHeader(static_cast<std::uint16_t>(stream->alignAndSum()), 0);
-  stream->finish();
+  finishBlock(stream, layout, endHeaderSection(stream, layout));
 }
 
 // The same bits as encodeValue value by value, handed over in whole words:
 // per class the code and the mask of its further bits are looked up once.
 template <typename Int>
-template <bool kOffset, typename Source>
-void NumLenCoder<Int>::writeSourceInMode(Source& source, const HuffTree& tree) {
+template <bool kOffset, typename Source, typename Follow>
+void NumLenCoder<Int>::writeSourceInMode(Source& source, const HuffTree& tree, Follow& follow) {
   using U = typename WidthOf<Int>::U;
-  const std::uint32_t* const codeTable = codes = tree.getCodes();
-  U furtherMask[kSymbols];
-  std::uint32_t furtherCount[kSymbols];
-  for (std::uint32_t c = 0; c < kSymbols; ++c) {
-    furtherCount[c] = c < 8 || c == kNullClass ? 0 : c / 4 - 1;
-    furtherMask[c] = furtherCount[c] == 0 ? 0 : (U(1) << furtherCount[c]) - 1;
-  }
+  const LengthCodes<U> table(codes = tree.getCodes());
   const auto* entries = reinterpret_cast<const std::uint32_t*>(classes_.data);
   const Int substitute = nullValue();
   const Int base = mean;
@@ -292,10 +287,9 @@ void NumLenCoder<Int>::writeSourceInMode(Source& source, const HuffTree& tree) {
     Int v;
     const bool present = source.fetch(v);
     const std::uint32_t c = kOffset ? entries[i] & 0xFFFF : entries[i] >> 16;
-    const std::uint32_t code = codeTable[c];
     if (!present) {
       if (c == kNullClass) {
-        out.add(code & 0xFFFFFF, code >> 24);
+        table.addCode(out, c);
         continue;
       }
       v = substitute;
@@ -307,33 +301,34 @@ void NumLenCoder<Int>::writeSourceInMode(Source& source, const HuffTree& tree) {
       difference = static_cast<U>(v) - previous;
       previous = static_cast<U>(v);
     }
-    // x is m >> 1 with m the difference, complemented when negative.
-    const U m = difference ^ static_cast<U>(static_cast<Int>(difference) >> (8 * sizeof(Int) - 1));
-    const U further = (m >> 1) & furtherMask[c];
-    const std::uint32_t codeLength = code >> 24;
-    const std::uint32_t count = furtherCount[c];
-    if (codeLength + count <= 32) {
-      out.add((code & 0xFFFFFF) | static_cast<std::uint32_t>(further) << codeLength, codeLength + count);
-    } else {
-      out.add(code & 0xFFFFFF, codeLength);
-      if (count <= 32) {
-        out.add(static_cast<std::uint32_t>(further), count);
-      } else {
-        out.add(static_cast<std::uint32_t>(further), 32);
-        out.add(static_cast<std::uint32_t>(static_cast<std::uint64_t>(further) >> 32), count - 32);
-      }
-    }
+    table.add(out, c, difference);
+    if (present) follow(out);
   }
   out.flush();
+}
+
+namespace {
+
+struct NothingFollows {
+  void operator()(BitBatch&) {}
+};
+
+}  // namespace
+
+template <typename Int>
+template <typename Source, typename Follow>
+void NumLenCoder<Int>::writeSource(Source source, bool useOffset, Follow& follow) {
+  if (useOffset)
+    writeSourceInMode<true>(source, offsetTree, follow);
+  else
+    writeSourceInMode<false>(source, deltaTree, follow);
 }
 
 template <typename Int>
 template <typename Source>
 void NumLenCoder<Int>::writeSource(Source source, bool useOffset) {
-  if (useOffset)
-    writeSourceInMode<true>(source, offsetTree);
-  else
-    writeSourceInMode<false>(source, deltaTree);
+  NothingFollows nothing;
+  writeSource(source, useOffset, nothing);
 }
 
 // A whole NUMLEN block: in the 9.x layout the header and the value section
@@ -343,32 +338,18 @@ template <typename Source>
 void NumLenCoder<Int>::writeBlock(Source source, Layout layout, bool useOffset, const HuffTree& tree,
                                   int nullNotFoundLine, std::uint32_t allocateBytes) {
   stream->allocate(allocateBytes);
-  writeCoderHeader(layout, useOffset, tree, nullNotFoundLine);
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  writeCoderHeader(layout, useOffset, tree, kSource, nullNotFoundLine);
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   writeSource(source, useOffset);
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
-}
-
-template <typename Int>
-const Int* NumLenCoder<Int>::gatherColumn(IVekDataAccessor* column, const char* kind) {
-  AccessorIterator<Int> source(column, kind);
-  const std::uint32_t n = source.getCount();
-  std::uint8_t* raw = gathered_.reserve(n * (sizeof(Int) + 1));
-  Int* values = reinterpret_cast<Int*>(raw);
-  std::uint8_t* flags = raw + n * sizeof(Int);
-  source.reset();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    Int v = 0;
-    flags[i] = !source.fetch(v);
-    values[i] = v;
-  }
-  return values;
+  finishBlock(stream, layout, headerSum);
 }
 
 template class NumLenCoder<std::int32_t>;
 template class NumLenCoder<std::int64_t>;
+// The 64-bit column with trailing numbers of DOUBLE and DATETIME.
+template NumLenCoder<std::int64_t>::ValueBits NumLenCoder<std::int64_t>::analyseSource(
+    FlaggedArrayIterator<std::int64_t>, Layout, bool);
+template void NumLenCoder<std::int64_t>::writeSource(FlaggedArrayIterator<std::int64_t>, bool, TrailingNumbers&);
 
 // ---------------------------------------------------------------------------
 // NUMLEN32
@@ -416,7 +397,7 @@ std::uint32_t VekNL32compressor::getCost(Layout layout) const {
 }
 
 void VekNL32compressor::writeHeader(Layout layout) {
-  writeCoderHeader(layout, useOffset, *chosenTree, kNullNotFound32Line);
+  writeCoderHeader(layout, useOffset, *chosenTree, kSource, kNullNotFound32Line);
 }
 
 void VekNL32compressor::writeHeaderVarSymbols() {
@@ -441,17 +422,7 @@ void VekNL32compressor::writeFlaggedValues(const std::int32_t* values, const std
 }
 
 void VekNL32compressor::encodeNext(std::int32_t value, std::uint32_t index) {
-  const std::uint32_t entry = reinterpret_cast<const std::uint32_t*>(classes_.data)[index];
-  std::int32_t difference;
-  if (useOffset) {
-    difference = wrappingSub(value, mean);
-    currentClass = entry & 0xFFFF;
-  } else {
-    difference = wrappingSub(value, previous);
-    previous = value;
-    currentClass = entry >> 16;
-  }
-  encodeValue(difference);
+  encodeValue(nextDifference(value, index));
 }
 
 int VekNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
@@ -467,7 +438,7 @@ int VekNL32compressor::compress(IVekDataAccessor* column, Layout layout, VekBitS
   };
   // A column read through variants is read once; any form writes the same.
   const bool flagged = data == nullptr || typed->hasNullFlags();
-  if (data == nullptr) data = gatherColumn(column, "NUMLEN32");
+  if (data == nullptr) data = gatherColumn<std::int32_t>(column, "NUMLEN32", gathered_);
   const std::uint32_t n = column->getCount();
   if (flagged)
     run(FlaggedArrayIterator<std::int32_t>(data, reinterpret_cast<const std::uint8_t*>(data + n), n));
@@ -512,7 +483,7 @@ void VekNL64compressor::writeHeader(Layout layout) {
     writeAllNullHeader();
     return;
   }
-  writeCoderHeader(layout, useOffset(), useOffset() ? offsetTree : deltaTree, kNullNotFound64Line);
+  writeCoderHeader(layout, useOffset(), useOffset() ? offsetTree : deltaTree, kSource, kNullNotFound64Line);
 }
 
 void VekNL64compressor::writeAllNull(Layout layout) { writeAllNullStream(layout, 40); }
@@ -544,7 +515,7 @@ int VekNL64compressor::compress(IVekDataAccessor* column, Layout layout, VekBitS
   };
   const std::uint32_t n = column->getCount();
   if (data == nullptr) {
-    data = gatherColumn(column, "NUMLEN64");
+    data = gatherColumn<std::int64_t>(column, "NUMLEN64", gathered_);
     run(FlaggedArrayIterator<std::int64_t>(data, reinterpret_cast<const std::uint8_t*>(data + n), n));
   } else {
     run(ArrayIterator<std::int64_t>(data, n));

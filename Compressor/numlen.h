@@ -91,6 +91,54 @@ struct LengthClassWriter {
   void encodeValue(const std::int64_t& difference);
 };
 
+// A class table laid out for writing values in whole words: per class its
+// code and the count and mask of its further bits; the null class, the last
+// symbol, has none. U is the unsigned width of the differences.
+template <typename U>
+class LengthCodes {
+ public:
+  static constexpr std::uint32_t kSymbols = sizeof(U) == 4 ? 128 : 256;
+
+  // codes: a HuffTree's code table over kSymbols classes.
+  explicit LengthCodes(const std::uint32_t* codes) : codes_(codes) {
+    for (std::uint32_t c = 0; c < kSymbols; ++c) {
+      furtherCount_[c] = c < 8 || c == kSymbols - 1 ? 0 : c / 4 - 1;
+      furtherMask_[c] = furtherCount_[c] == 0 ? 0 : (U(1) << furtherCount_[c]) - 1;
+    }
+  }
+
+  // The code of class c alone, as a null is written.
+  void addCode(BitBatch& out, std::uint32_t c) const { out.add(codes_[c] & 0xFFFFFF, codes_[c] >> 24); }
+
+  // What encodeValue writes: the code of class c, then the further bits of
+  // difference (the low L-1 bits of x, m >> 1 with m the difference,
+  // complemented when negative).
+  void add(BitBatch& out, std::uint32_t c, U difference) const {
+    using S = std::make_signed_t<U>;
+    const U m = difference ^ static_cast<U>(static_cast<S>(difference) >> (8 * sizeof(U) - 1));
+    const U further = (m >> 1) & furtherMask_[c];
+    const std::uint32_t code = codes_[c];
+    const std::uint32_t codeLength = code >> 24;
+    const std::uint32_t count = furtherCount_[c];
+    if (codeLength + count <= 32) {
+      out.add((code & 0xFFFFFF) | static_cast<std::uint32_t>(further) << codeLength, codeLength + count);
+      return;
+    }
+    out.add(code & 0xFFFFFF, codeLength);
+    if (count <= 32) {
+      out.add(static_cast<std::uint32_t>(further), count);
+    } else {
+      out.add(static_cast<std::uint32_t>(further), 32);
+      out.add(static_cast<std::uint32_t>(static_cast<std::uint64_t>(further) >> 32), count - 32);
+    }
+  }
+
+ private:
+  const std::uint32_t* codes_;
+  U furtherMask_[kSymbols];
+  std::uint32_t furtherCount_[kSymbols];
+};
+
 // State and operations common to both widths. Int is the value type.
 template <typename Int>
 class NumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
@@ -118,19 +166,22 @@ class NumLenCoder : public CBaseVekCompressor, public LengthClassWriter {
   // for missing values and makes them ordinary ones.
   template <typename Source>
   ValueBits analyseSource(Source source, Layout layout, bool deltaAllowed);
+  // The value bits of the last analysis of source. After each present
+  // value follow(out) may add bits of its own to the same batch.
   template <typename Source>
   void writeSource(Source source, bool useOffset);
-  template <bool kOffset, typename Source>
-  void writeSourceInMode(Source& source, const HuffTree& tree);
-  // Reads the accessor once into values followed by their null flags, the
-  // layout of a flagged typed array; returns the values. kind names the
-  // compressor in the refusal of a value that is not an integer of Int.
-  const Int* gatherColumn(IVekDataAccessor* column, const char* kind);
+  template <typename Source, typename Follow>
+  void writeSource(Source source, bool useOffset, Follow& follow);
+  template <bool kOffset, typename Source, typename Follow>
+  void writeSourceInMode(Source& source, const HuffTree& tree, Follow& follow);
   template <typename Source>
   void writeBlock(Source source, Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine,
                   std::uint32_t allocateBytes);
   void writeAllNullStream(Layout layout, std::uint32_t allocateBytes);
-  void writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree, int nullNotFoundLine);
+  // The "nullVal not found" check names the compressor's own source: the
+  // file and line of its fault.
+  void writeCoderHeader(Layout layout, bool useOffset, const HuffTree& tree, const WCHAR* nullNotFoundFile,
+                        int nullNotFoundLine);
   Int nullValue() const { return static_cast<Int>(intNullValue); }
 
   // Per value: delta class << 16 | offset class.
@@ -163,6 +214,11 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
   void resetPrevious() { previous = 0; }
   // REQUIRES: value is present and is the analysed value at index.
   void encodeNext(std::int32_t value, std::uint32_t index);
+  // The same bits into a batch; table is laid out from this coder's codes.
+  void encodeNext(BitBatch& out, const LengthCodes<std::uint32_t>& table, std::int32_t value, std::uint32_t index) {
+    const std::int32_t difference = nextDifference(value, index);
+    table.add(out, currentClass, static_cast<std::uint32_t>(difference));
+  }
 
   HuffTree* chosenTree = nullptr;
   // When false the analysis takes the offset mode alone.
@@ -175,6 +231,41 @@ class VekNL32compressor : public NumLenCoder<std::int32_t> {
  private:
   template <typename Source>
   void analyseAndChoose(Source source, Layout layout);
+  // The difference encodeNext writes; sets currentClass.
+  std::int32_t nextDifference(std::int32_t value, std::uint32_t index) {
+    const std::uint32_t entry = reinterpret_cast<const std::uint32_t*>(classes_.data)[index];
+    if (useOffset) {
+      currentClass = entry & 0xFFFF;
+      return wrappingSub(value, mean);
+    }
+    currentClass = entry >> 16;
+    const std::int32_t difference = wrappingSub(value, previous);
+    previous = value;
+    return difference;
+  }
+};
+
+// The numbers that follow the present values of a 64-bit column, one after
+// each in column order, coded by an embedded 32-bit coder in its own mode
+// and table: DOUBLE's exponents, DATETIME's milliseconds (double.h). With
+// no coder none follow. REQUIRES: the coder has analysed the numbers.
+class TrailingNumbers {
+ public:
+  TrailingNumbers(VekNL32compressor* coder, const std::int32_t* numbers)
+      : coder_(coder), numbers_(numbers), table_(coder != nullptr ? coder->codes : nullptr) {
+    if (coder_ != nullptr) coder_->resetPrevious();
+  }
+  void operator()(BitBatch& out) {
+    if (coder_ == nullptr) return;
+    coder_->encodeNext(out, table_, numbers_[next_], next_);
+    ++next_;
+  }
+
+ private:
+  VekNL32compressor* coder_;
+  const std::int32_t* numbers_;
+  std::uint32_t next_ = 0;
+  LengthCodes<std::uint32_t> table_;
 };
 
 // The operations as those of VekNL32compressor. The 64-bit coder keeps no

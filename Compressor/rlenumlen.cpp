@@ -179,11 +179,9 @@ void RleNumLenCoder<Int>::compressRuns(RunSource<Int>& runs, std::uint32_t value
   if (offsetAllowed) offsetBits += offsetTree.getTableCost(valueTableForm(layout), 0);
   stream->allocate(std::min(deltaBits, offsetBits) / 8 + runLengthBits + (sizeof(Int) == 4 ? 20 : 40));
   writeRunHeader(layout);
-  const std::uint32_t headerSum = layout == Layout::v9x ? stream->alignAndSum() : 0;
+  const std::uint32_t headerSum = endHeaderSection(stream, layout);
   writeRuns();
-  if (layout == Layout::v9x)
-    stream->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(stream->alignAndSum()));
-  stream->finish();
+  finishBlock(stream, layout, headerSum);
 }
 
 template <typename Int>

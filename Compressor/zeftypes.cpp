@@ -161,7 +161,7 @@ std::uint32_t VekBufStream::alignAndSum() {
   }
   for (; p < end; ++p) sum += *p;
   sumMark_ = end;
-  return sum & 0xFFFF;
+  return static_cast<std::uint32_t>(sum & 0xFFFF);
 }
 
 void VekBufStream::setHeader(std::uint16_t a, std::uint16_t b) {
@@ -191,6 +191,16 @@ void VekBufStream::finish() {
 }
 
 VekBufStream* createBufStream(bool withHeader) { return new VekBufStream(withHeader); }
+
+std::uint32_t endHeaderSection(VekBitStream* out, Layout layout) {
+  return layout == Layout::v9x ? out->alignAndSum() : 0;
+}
+
+void finishBlock(VekBitStream* out, Layout layout, std::uint32_t headerSum) {
+  if (layout == Layout::v9x)
+    out->setHeader(static_cast<std::uint16_t>(headerSum), static_cast<std::uint16_t>(out->alignAndSum()));
+  out->finish();
+}
 
 // ---------------------------------------------------------------------------
 // Compressor base and array accessors

@@ -169,6 +169,13 @@ class VekBufStream final : public VekBufferBitStream {
 VekBufStream* createBufStream(bool withHeader);
 inline VekBufStream* createBufStream(Layout layout) { return createBufStream(layout == Layout::v9x); }
 
+// The two sections of a column block. endHeaderSection closes the header
+// section: in 9.x on a byte boundary, giving its byte sum (V2: 0, nothing
+// changes). finishBlock closes the value section and the stream; in 9.x the
+// block header then holds both sums.
+std::uint32_t endHeaderSection(VekBitStream* out, Layout layout);
+void finishBlock(VekBitStream* out, Layout layout, std::uint32_t headerSum);
+
 // Gathers short fields and hands them to the stream 32 bits at a time, for
 // loops that write one value after another; the stream receives the same
 // bits. Nothing else may write to the stream before flush.

@@ -41,56 +41,13 @@ namespace {
 // 2 x rows codes must stay countable in 32 bits.
 constexpr std::uint32_t kMaxRows = 0x7FFFFFFF;
 
-[[noreturn]] void throwShortPair(std::uint32_t row, std::uint32_t size) {
-  decore::str_t message;
-  message.format("ZIPS value of row %u holds %u bytes: a pair of codes needs 8", row, size);
-  decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
-}
-
-[[noreturn]] void throwNotABuffer(std::uint32_t row, const decore::gis_variant_t& value) {
-  decore::str_t message;
-  message.format("ZIPS value of row %u is of type %s: a pair of codes comes in a byte buffer", row,
-                 variantTypeName(value));
-  decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
-}
-
 [[noreturn]] void throwRowCount(std::uint32_t rows) {
   decore::str_t message;
   message.format("ZIPS column of %u rows: a column holds 1 to %u", rows, kMaxRows);
   decore::src_location_t(u"Compressor\\zips", __LINE__).raise(message);
 }
 
-// The rows of a typed accessor's array. next gives the buffer of a row, or
-// null for a row without a value.
-class BufferRows {
- public:
-  explicit BufferRows(const decore::blob_t* data) : data_(data), cursor_(data) {}
-  void reset() { cursor_ = data_; }
-  const decore::blob_t* next(std::uint32_t) { return cursor_++; }
-
- private:
-  const decore::blob_t* data_;
-  const decore::blob_t* cursor_;
-};
-
-// The rows of a column accessor: an empty variant has no value, any other
-// that is not a byte buffer is refused.
-class ColumnRows {
- public:
-  explicit ColumnRows(IVekDataAccessor* column) : column_(column) {}
-  void reset() { column_->reset(); }
-  const decore::blob_t* next(std::uint32_t row) {
-    column_->getValue(&current_);
-    column_->next();
-    const decore::blob_t* buffer = current_.GetPtr<decore::blob_t>();
-    if (buffer == nullptr && current_.IsNull() == nullptr) throwNotABuffer(row, current_);
-    return buffer;
-  }
-
- private:
-  IVekDataAccessor* column_;
-  decore::gis_variant_t current_;
-};
+constexpr const char* kContent = "a pair of codes";
 
 // The flattened codes of the rows, as a value source of iterators.h.
 template <typename Rows>
@@ -124,7 +81,7 @@ class PairCodes {
       present_[0] = present_[1] = false;
       return;
     }
-    if (value->size() < 8) throwShortPair(row, value->size());
+    if (value->size() < 8) throwShortBuffer("ZIPS", kContent, row, value->size(), 8);
     std::memcpy(codes_, value->data(), 8);
     for (int half : {0, 1}) present_[half] = !(emptyGiven_ && codes_[half] == nullCode_);
   }
@@ -147,10 +104,12 @@ int VekZipCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitSt
   auto* typed = dynamic_cast<CTypeAccessor<decore::blob_t>*>(column);
   const decore::blob_t* data = typed != nullptr ? typed->getData() : nullptr;
   if (data != nullptr) {
-    ValueRuns<std::int32_t, PairCodes<BufferRows>> runs{PairCodes<BufferRows>(BufferRows(data), rows, intNullValue)};
+    ValueRuns<std::int32_t, PairCodes<BufferArrayRows>> runs{
+        PairCodes<BufferArrayRows>(BufferArrayRows(data), rows, intNullValue)};
     compressRuns(runs, 2 * rows, layout, out);
   } else {
-    ValueRuns<std::int32_t, PairCodes<ColumnRows>> runs{PairCodes<ColumnRows>(ColumnRows(column), rows, intNullValue)};
+    ValueRuns<std::int32_t, PairCodes<BufferColumnRows>> runs{
+        PairCodes<BufferColumnRows>(BufferColumnRows(column, "ZIPS", kContent), rows, intNullValue)};
     compressRuns(runs, 2 * rows, layout, out);
   }
   return 0;

@@ -35,7 +35,7 @@ bool hasNulls(const Column<Int>& column) {
 template <typename Int>
 std::vector<Int> presentValues(const Column<Int>& column) {
   std::vector<Int> values;
-  for (const auto& value : column) values.push_back(value.value_or(0));
+  for (const auto& value : column) values.push_back(value.value_or(Int{}));
   return values;
 }
 
@@ -73,7 +73,7 @@ class FlaggedArrayAccessor final : public zefdb_utils::CTypeAccessor<Int> {
   explicit FlaggedArrayAccessor(const Column<Int>& column)
       : count_(static_cast<std::uint32_t>(column.size())), raw_(column.size() * (sizeof(Int) + 1)) {
     for (std::size_t i = 0; i < column.size(); ++i) {
-      Int value = column[i].value_or(0);
+      Int value = column[i].value_or(Int{});
       std::memcpy(raw_.data() + i * sizeof(Int), &value, sizeof(Int));
       raw_[count_ * sizeof(Int) + i] = column[i] ? 0 : 1;
     }

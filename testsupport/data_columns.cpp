@@ -9,11 +9,11 @@ namespace testsupport {
 
 namespace {
 
-// Calls take(feature) for every feature of the file; a false result refuses
-// the file, whose property is no `type` there.
+// Calls take(feature) for every feature of the file, in order; a false
+// result refuses the feature, naming `what` it lacks.
 template <typename Take>
-void forEachFeature(const DataColumn& column, const char* type, Take&& take) {
-  const std::string path = std::string(GPZEF_DATA_DIR) + "/" + column.file;
+void forEachFeature(const char* file, const std::string& what, Take take) {
+  const std::string path = std::string(GPZEF_DATA_DIR) + "/" + file;
   simdjson::padded_string json;
   if (simdjson::padded_string::load(path).get(json)) throw std::runtime_error("cannot read " + path);
   simdjson::ondemand::parser parser;
@@ -21,9 +21,7 @@ void forEachFeature(const DataColumn& column, const char* type, Take&& take) {
   if (parser.iterate_many(json, 4 << 20).get(features)) throw std::runtime_error("cannot parse " + path);
   std::size_t row = 0;
   for (auto feature : features) {
-    if (!take(feature))
-      throw std::runtime_error(std::string("no ") + type + " " + column.property + " in " + path + " at row " +
-                               std::to_string(row));
+    if (!take(feature)) throw std::runtime_error("no " + what + " in " + path + " at row " + std::to_string(row));
     ++row;
   }
 }
@@ -32,7 +30,7 @@ void forEachFeature(const DataColumn& column, const char* type, Take&& take) {
 
 std::vector<std::int64_t> readDataColumn(const DataColumn& column) {
   std::vector<std::int64_t> values;
-  forEachFeature(column, "integer", [&](auto& feature) {
+  forEachFeature(column.file, std::string("integer ") + column.property, [&](auto& feature) {
     std::int64_t value;
     if (feature["properties"][column.property].get_int64().get(value)) return false;
     values.push_back(value);
@@ -43,7 +41,7 @@ std::vector<std::int64_t> readDataColumn(const DataColumn& column) {
 
 std::vector<std::optional<std::string>> readTextColumn(const DataColumn& column) {
   std::vector<std::optional<std::string>> values;
-  forEachFeature(column, "text", [&](auto& feature) {
+  forEachFeature(column.file, std::string("text ") + column.property, [&](auto& feature) {
     auto field = feature["properties"][column.property];
     bool isNull = false;
     if (field.is_null().get(isNull)) return false;
@@ -57,6 +55,38 @@ std::vector<std::optional<std::string>> readTextColumn(const DataColumn& column)
     return true;
   });
   return values;
+}
+
+std::vector<double> readNumberColumn(const DataColumn& column) {
+  std::vector<double> values;
+  forEachFeature(column.file, std::string("number ") + column.property, [&](auto& feature) {
+    double value;
+    if (feature["properties"][column.property].get_double().get(value)) return false;
+    values.push_back(value);
+    return true;
+  });
+  return values;
+}
+
+PointCoordinates readPointCoordinates(const char* file) {
+  PointCoordinates points;
+  forEachFeature(file, "point", [&](auto& feature) {
+    simdjson::ondemand::object geometry;
+    std::string_view type;
+    simdjson::ondemand::array coordinates;
+    if (feature["geometry"].get_object().get(geometry) || geometry["type"].get_string().get(type) ||
+        type != "Point" || geometry["coordinates"].get_array().get(coordinates))
+      return false;
+    double xy[2];
+    std::size_t n = 0;
+    for (auto number : coordinates)
+      if (n == 2 || number.get_double().get(xy[n++])) return false;
+    if (n != 2) return false;
+    points.x.push_back(xy[0]);
+    points.y.push_back(xy[1]);
+    return true;
+  });
+  return points;
 }
 
 }  // namespace testsupport

@@ -23,6 +23,17 @@ inline constexpr DataColumn kDataColumns[] = {
 // integer is refused with std::runtime_error.
 std::vector<std::int64_t> readDataColumn(const DataColumn& column);
 
+// The same for a property of numbers, integers included.
+std::vector<double> readNumberColumn(const DataColumn& column);
+
+// The coordinates of the point features of a file, in file order; a
+// feature whose geometry is not a point is refused.
+struct PointCoordinates {
+  std::vector<double> x;
+  std::vector<double> y;
+};
+PointCoordinates readPointCoordinates(const char* file);
+
 // The real text columns.
 inline constexpr DataColumn kTextColumns[] = {
     {"cities.geojsonl", "name"},        {"cities.geojsonl", "altName"},   {"cities.geojsonl", "country"},

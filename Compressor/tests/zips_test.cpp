@@ -61,13 +61,16 @@ class HugeColumn final : public zefdb_utils::IVekDataAccessor {
   std::uint32_t count_;
 };
 
-void expectRefusal(zefdb_utils::IVekDataAccessor* column, const std::string& message) {
+// The faults of a row's value come from the value sources, those of the
+// column's size from ZIPS itself.
+void expectRefusal(zefdb_utils::IVekDataAccessor* column, const std::string& message,
+                   const char16_t* source = u"Compressor\\iterators") {
   try {
     compressed(column, Layout::v9x);
     ADD_FAILURE() << "no exception for: " << message;
   } catch (const decore::Exception& e) {
     EXPECT_EQ(e.getMessage(), decore::str_t(message.c_str()));
-    EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\zips");
+    EXPECT_EQ(e.getLocation().getFile(), source);
   }
 }
 
@@ -265,9 +268,9 @@ TEST(Zips, ShortBufferIsRefused) {
 // Fault: 2 x rows codes wrapped at 32 bits, and the column was cut short.
 TEST(Zips, RowCountsOutsideAColumnAreRefused) {
   HugeColumn none(0);
-  expectRefusal(&none, "ZIPS column of 0 rows: a column holds 1 to 2147483647");
+  expectRefusal(&none, "ZIPS column of 0 rows: a column holds 1 to 2147483647", u"Compressor\\zips");
   HugeColumn wrapping(0x80000000u);
-  expectRefusal(&wrapping, "ZIPS column of 2147483648 rows: a column holds 1 to 2147483647");
+  expectRefusal(&wrapping, "ZIPS column of 2147483648 rows: a column holds 1 to 2147483647", u"Compressor\\zips");
 }
 
 // Fault: the reservation counted the V2 value table in its index form, and

@@ -1,11 +1,12 @@
-// The column benchmark: every family of the first table below over the real
-// integer columns of the shared data sets, and those of the second over
-// columns of their own kind (texts), cut into blocks of 1000 rows as the
-// pipeline cuts them. One JSON line per kind, layout and column; every
-// line starts with
-//   kind, column, sorted, null_every   what was measured: the column as it
-//                                      comes or sorted, with every n-th
-//                                      value null (0: none)
+// The column benchmark: every family of the tables below over the real
+// columns of the shared data sets, cut into blocks of 1000 rows as the
+// pipeline cuts them: the integer families over the integer columns, the
+// others (texts, doubles, date-times, ranges) over columns of their own. One JSON line per kind, layout and
+// column; every line starts with
+//   kind, column                       what was measured; the integer
+//   sorted, null_every                 families' column as it comes or
+//                                      sorted, with every n-th value null
+//                                      (0: none)
 //   values, blocks, raw_bytes          its size
 // and carries the family's figures: output bytes and speeds of the kind and
 // of zstd (level 3) over the same bytes, compression and decompression alike
@@ -29,14 +30,18 @@ const Family kFamilies[] = {
     {"RLENUMLEN", bench::benchRlenumlen},
 };
 
-// Families over columns of their own kind.
+// Each over the data columns it names.
 struct OwnColumnsFamily {
   const char* name;
-  void (*run)();
+  bench::OwnColumnsBench run;
 };
 
 const OwnColumnsFamily kOwnColumnsFamilies[] = {
     {"WORD", bench::benchWord},
+    {"DOUBLE", bench::benchDouble},
+    {"FIXED", bench::benchFixed},
+    {"DATETIME", bench::benchDateTime},
+    {"RANGE", bench::benchRange},
 };
 
 }  // namespace

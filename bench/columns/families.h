@@ -14,7 +14,14 @@ using FamilyBench = void (*)(const testsupport::DataColumn& source, const std::v
 void benchNumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 
-// The families over columns of their own kind (texts), run once each.
+// Families over columns of their own choice (texts, doubles, date-times,
+// ranges), run once each.
+using OwnColumnsBench = void (*)();
+
 void benchWord();
+void benchDouble();
+void benchFixed();
+void benchDateTime();
+void benchRange();
 
 }  // namespace bench

@@ -86,6 +86,11 @@ std::size_t BitReader::bytePosition() const {
   return next_ - count_ / 8;
 }
 
+void expectBit(BitReader& in, const char* field, unsigned expected) {
+  const std::size_t at = in.bitPosition();
+  if (in.getBit() != expected) stream_fault::headerBit(in.streamName(), field, at, expected);
+}
+
 BlockHeader readBlockHeader(BitReader& in) {
   const auto headerSum = static_cast<std::uint16_t>(in.getBits(16));
   const auto valueSum = static_cast<std::uint16_t>(in.getBits(16));

@@ -134,6 +134,20 @@ class BitReader {
   unsigned count_ = 0;        // bits of buffer_ that are unread stream bits
 };
 
+// The stream bits from bit `position` on, bit 0 first, by one 8-byte load:
+// at least 57 of them. For loops that walk the bytes by bit position.
+// REQUIRES: 8 bytes from bytes + position / 8.
+[[gnu::always_inline]] inline std::uint64_t windowAt(const std::uint8_t* bytes, std::size_t position) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes + position / 8, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word >> position % 8;
+}
+constexpr unsigned kWindowBits = 57;
+
+// Reads one bit that the layout fixes; `field` names it in the fault text.
+void expectBit(BitReader& in, const char* field, unsigned expected);
+
 // 9.x layout: a column stream opens with the u16 byte sums (modulo 65536)
 // of its two sections, header section first; the 4 bytes are in neither.
 struct BlockHeader {

@@ -12,8 +12,7 @@ constexpr std::uint32_t kHuffmanMark = 5;
 
 BitVectorDecoder::BitVectorDecoder(BitReader& in) {
   if (!in.getBit()) return;
-  const std::size_t at = in.bitPosition();
-  if (!in.getBit()) stream_fault::headerBit(in.streamName(), "bit-vector coded-form bit", at, 1);
+  expectBit(in, "bit-vector coded-form bit", 1);
   firstBit_ = in.getBit();
   // The number-length header's own first bit, 0, tells the forms apart.
   if (in.peekBits(1) == 0) {

@@ -8,89 +8,29 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/rereri/numlen_classes.h"
+
 namespace zefdb {
 namespace {
 
-// Above every length class (L <= 62 makes them at most 251); its
-// difference in kClassCodes is 0.
-constexpr std::uint32_t kNullSymbol = 0xFF;
+using numlen_class::differenceOf;
+using numlen_class::kLowBits;
+using numlen_class::kNullSymbol;
+using numlen_class::kRemainingBits;
+using numlen_class::remainingBitsOf;
+using numlen_class::toSigned;
 
-// An 8-byte load from a value's first byte holds 57 bits from the value on;
-// the next value's code lies within them when this one takes at most 46.
-constexpr unsigned kWindowBits = 57;
+// An 8-byte load from a value's first byte holds kWindowBits from the value
+// on; the next value's code lies within them when this one takes at most 46.
 constexpr unsigned kLookaheadBits = kWindowBits - 11;
 
-void expectBit(BitReader& in, const char* field, unsigned expected) {
-  const std::size_t at = in.bitPosition();
-  if (in.getBit() != expected) stream_fault::headerBit(in.streamName(), field, at, expected);
-}
-
-constexpr unsigned remainingBitsOf(std::uint32_t cls) {
-  const unsigned length = cls >> 2;
-  return length - (length != 0);
-}
-
-// By symbol: the null leaf has none.
-constexpr std::array<std::uint8_t, kNullSymbol + 1> kRemainingBits = [] {
-  std::array<std::uint8_t, kNullSymbol + 1> bits{};
-  for (std::uint32_t cls = 0; cls < kNullSymbol; ++cls) bits[cls] = static_cast<std::uint8_t>(remainingBitsOf(cls));
-  return bits;
-}();
-
-// x = 0, 1 or 2^(L-1) + the remaining bits r; m = 2x + (p ^ s); ~m when s.
-// Per class: base = m for r = 0, flip = ~0 when s; then m = base + 2r, as
-// r < 2^(L-1).
-template <typename U>
-struct ClassCode {
-  U base;
-  U flip;
-};
-template <typename U>
-constexpr std::array<ClassCode<U>, kNullSymbol + 1> kClassCodes = [] {
-  std::array<ClassCode<U>, kNullSymbol + 1> codes{};
-  for (std::uint32_t cls = 0; cls < kNullSymbol; ++cls) {
-    const unsigned length = cls >> 2;
-    const U sign = (cls >> 1) & 1;
-    if (length >= sizeof(U) * 8) continue;  // not a class of the width
-    codes[cls] = {static_cast<U>((((U(1) << length) >> 1) << 1) | ((cls ^ sign) & 1)), static_cast<U>(U(0) - sign)};
-  }
-  return codes;
-}();
-
-// REQUIRES: cls <= kNullSymbol.
-template <typename U>
-U differenceOf(std::uint32_t cls, U remaining) {
-  const ClassCode<U>& code = kClassCodes<U>[cls];
-  return (code.base + 2 * remaining) ^ code.flip;
-}
-
-// The low n bits, n <= 64.
-constexpr std::array<std::uint64_t, 65> kLowBits = [] {
-  std::array<std::uint64_t, 65> masks{};
-  for (unsigned n = 0; n < 64; ++n) masks[n] = (std::uint64_t(1) << n) - 1;
-  masks[64] = ~std::uint64_t(0);
-  return masks;
-}();
-
-template <typename U>
-std::int64_t toSigned(U value) {
-  if constexpr (sizeof(U) == 4)
-    return static_cast<std::int32_t>(value);
-  else
-    return static_cast<std::int64_t>(value);
-}
-
-// The column stream around the coder (ColumnSections). The coder is read
-// into `coder`, or made there for the first stream.
+// The column stream around the coder (ColumnSections).
 template <typename DecodeValues>
 void readColumn(std::span<const std::uint8_t> stream, std::size_t valueCount, NumlenStreamOptions options,
                 std::optional<NumlenDecoder>& coder, DecodeValues decodeValues) {
   BitReader in(stream, options.width == NumlenWidth::bits32 ? "NUMLEN32 column" : "NUMLEN64 column");
   ColumnSections sections(in, options.layout);
-  if (coder)
-    coder->readHeader(in);
-  else
-    coder.emplace(in, options);
+  readNumlenHeader(in, coder, options);
   sections.endHeaders();
   decodeValues(*coder, in);
   sections.end(valueCount);
@@ -122,7 +62,8 @@ void NumlenDecoder::readHeader(BitReader& in) {
   std::optional<std::uint32_t> nullLeaf;
   expectBit(in, "first header bit", 0);
   const std::size_t nullFlagAt = in.bitPosition();
-  if (in.getBit()) {
+  announcesNulls_ = in.getBit();
+  if (announcesNulls_) {
     if (v9x)
       nullLeaf = in.getVarUint5();
     else if (role_ == CoderRole::runLengths || role_ == CoderRole::textRunLengths)
@@ -145,7 +86,7 @@ void NumlenDecoder::readHeader(BitReader& in) {
 
   const std::size_t u = table.symbols.size();
   const bool oneClass0Leaf = u == 1 && table.symbols[0] == 0;
-  const bool allNull = oneClass0Leaf && (v9x ? nullLeaf.has_value() && !offsetMode_
+  const bool allNull = oneClass0Leaf && (v9x ? nullLeaf.has_value() && offsetMode_ == (role_ == CoderRole::fixedValues)
                                              : nullValue_ == mean_ && offsetMode_ && !varSymbols);
   // The coder's place fixes its V2 table form, and ZIPS keeps delta mode;
   // the all-null header, which the RLE streams share, keeps its own form.
@@ -210,12 +151,6 @@ void NumlenDecoder::decodeLoop(BitReader& in, std::int64_t* values, std::uint8_t
   const U mean = static_cast<U>(mean_);
   const U nullCode = static_cast<U>(nullValue_.value_or(0));
 
-  auto windowAt = [](const std::uint8_t* bytes, std::size_t position) __attribute__((always_inline)) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + position / 8, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word >> position % 8;
-  };
   // Value i from its class, code length and total at the start of `window`.
   // A pair without its second value (class 0, no bits) repeats the mean or
   // the last value, into a slot the next value takes.
@@ -365,6 +300,14 @@ std::optional<std::int64_t> NumlenDecoder::fixedValue() const {
   }
   if (nullValue_ && value == *nullValue_) return std::nullopt;
   return toSigned(value);
+}
+
+void readNumlenHeader(BitReader& in, std::optional<NumlenDecoder>& coder, NumlenStreamOptions options,
+                      CoderRole role) {
+  if (coder)
+    coder->readHeader(in);
+  else
+    coder.emplace(in, options, role);
 }
 
 std::optional<std::int64_t> NumlenDecoder::decodeNext(BitReader& in) {

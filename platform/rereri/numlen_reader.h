@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rereri/bit_reader.h"
 #include "platform/rereri/hufftree_reader.h"
+#include "platform/rereri/numlen_classes.h"
 
 namespace zefdb {
 
@@ -41,10 +43,11 @@ struct NumlenStreamOptions {
 // form and what the header may say.
 enum class CoderRole {
   column,      // a NUMLEN column, an RLENUMLEN value coder, a bit vector: V2 the index form
-  runLengths,  // the run-length coder of an RLE stream: V2 no null flag, the var-symbols form
+  runLengths,  // the run-length coder of an RLE stream or of RANGE's empty runs: V2 no null flag, the var-symbols form
   textRunLengths,  // the same before the values of a text RLE stream, which also takes the
                    // index form for a single class-0 leaf: the coder of runs that writes no bits
                    // (values coded each on its own) and the all-null column's
+  fixedValues,  // the FIXED value coder: offset mode from 0, its 9.x all-null header too
   zipsValues,  // the ZIPS value coder: delta mode, V2 the var-symbols form, but in the all-null header
 };
 
@@ -82,6 +85,48 @@ class NumlenDecoder {
   // REQUIRES: nulls.size() == values.size().
   void decodeInto(BitReader& in, std::span<std::int64_t> values, std::span<std::uint8_t> nulls);
 
+  // The header's fields, for layouts that fix them: the null flag, the
+  // mode, the mean and the table (its 9.x null leaf holding
+  // numlen_class::kNullSymbol).
+  bool announcesNulls() const { return announcesNulls_; }
+  bool offsetMode() const { return offsetMode_; }
+  std::uint64_t mean() const { return mean_; }
+  const HuffmanTable& table() const { return huffman_.table(); }
+
+  // The coder's state as a value, for decoding loops that walk a stream's
+  // bytes by bit position and take this coder's values among other fields:
+  // the loop's copy stays in registers while the loop makes no call. A value
+  // that take() leaves goes to decodeNext, with the copy put back first and
+  // got again after. REQUIRES: `width` is the coder's.
+  template <NumlenWidth width>
+  class Walk {
+   public:
+    using U = std::conditional_t<width == NumlenWidth::bits32, std::uint32_t, std::uint64_t>;
+
+    explicit Walk(const NumlenDecoder& coder) { get(coder); }
+    void get(const NumlenDecoder& coder);
+    void put(NumlenDecoder& coder) const;
+
+    // The value at bit `position` of `bytes`, whose code also starts
+    // `codeWindow`: the window at `position`, or what an earlier window
+    // holds from there, at least 11 bits (the lookup's). Moves `position`
+    // past it. False, and nothing taken, when the code lies past the lookup.
+    // REQUIRES: 8 bytes from bytes + position / 8 and from
+    // bytes + (position + 11) / 8.
+    [[gnu::always_inline]] bool take(const std::uint8_t* bytes, std::size_t& position, std::uint64_t codeWindow,
+                                     bool& isNull, std::int64_t& value);
+
+   private:
+    [[gnu::always_inline]] bool takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
+                                          std::size_t& position, bool& isNull, std::int64_t& value);
+
+    HuffmanDecoder::Lookup lookup_;
+    bool offsetMode_;
+    U base_;  // the mean, or the previous value in delta mode
+    bool hasNullValue_;
+    U nullValue_;
+  };
+
  private:
   // Two values' codes at once, for tables of short codes. A second value
   // is there when its code has bits, as every code of a pair table has.
@@ -102,6 +147,7 @@ class NumlenDecoder {
 
   NumlenStreamOptions options_;
   CoderRole role_;
+  bool announcesNulls_ = false;
   bool offsetMode_ = false;
   std::uint64_t mean_ = 0;
   std::uint64_t previous_ = 0;
@@ -112,6 +158,58 @@ class NumlenDecoder {
   unsigned pairBits_ = 0;  // 0: no pairs
   std::vector<PairEntry> pairs_;  // at least 2^pairBits_ entries
 };
+
+// Reads a coder header at the reader's position into `coder`, which is made
+// there for the first header and keeps its storage for the later ones.
+void readNumlenHeader(BitReader& in, std::optional<NumlenDecoder>& coder, NumlenStreamOptions options,
+                      CoderRole role = CoderRole::column);
+
+template <NumlenWidth width>
+void NumlenDecoder::Walk<width>::get(const NumlenDecoder& coder) {
+  lookup_ = coder.huffman_.lookup();
+  offsetMode_ = coder.offsetMode_;
+  base_ = static_cast<U>(offsetMode_ ? coder.mean_ : coder.previous_);
+  hasNullValue_ = coder.nullValue_.has_value();
+  nullValue_ = static_cast<U>(coder.nullValue_.value_or(0));
+}
+
+template <NumlenWidth width>
+void NumlenDecoder::Walk<width>::put(NumlenDecoder& coder) const {
+  if (!offsetMode_) coder.previous_ = base_;
+}
+
+// Code and remaining bits from one window when they fit its 57 bits; the
+// remaining bits from a second window after the code when they fit that
+// one's (64-bit values of many bits). Longer ones take the checked reads.
+// A table of one leaf is taken without its window, so that the position
+// of the next field need not wait for this one's load.
+template <NumlenWidth width>
+inline bool NumlenDecoder::Walk<width>::take(const std::uint8_t* bytes, std::size_t& position,
+                                             std::uint64_t codeWindow, bool& isNull, std::int64_t& value) {
+  if (lookup_.mask == 0) return takeEntry(*lookup_.entries, bytes, position, isNull, value);
+  return takeEntry(lookup_.at(codeWindow), bytes, position, isNull, value);
+}
+
+template <NumlenWidth width>
+inline bool NumlenDecoder::Walk<width>::takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
+                                                  std::size_t& position, bool& isNull, std::int64_t& value) {
+  U remaining;
+  if (entry.total <= kWindowBits) [[likely]] {  // a code past the lookup has the total kLongCode
+    remaining = static_cast<U>((windowAt(bytes, position) & numlen_class::kLowBits[entry.total]) >> entry.length);
+  } else {
+    const unsigned remainingBits = entry.total - entry.length;
+    if (!entry.leaf || remainingBits > kWindowBits) return false;
+    remaining = static_cast<U>(windowAt(bytes, position + entry.length) & numlen_class::kLowBits[remainingBits]);
+  }
+  position += entry.total;
+  isNull = entry.target == numlen_class::kNullSymbol;  // 9.x: the null leaf keeps the delta base
+  if (isNull) return true;
+  const U v = base_ + numlen_class::differenceOf<U>(entry.target, remaining);
+  if (!offsetMode_) base_ = v;
+  isNull = hasNullValue_ && v == nullValue_;
+  value = numlen_class::toSigned(v);
+  return true;
+}
 
 // Decodes NUMLEN32 or NUMLEN64 column streams one after another (the blocks
 // of a column) into the caller's arrays, keeping the coder's storage from

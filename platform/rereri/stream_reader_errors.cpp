@@ -87,6 +87,10 @@ void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned 
                       n(expected));
 }
 
+void headerNumber(const char* stream, const char* field, u64 bitPosition, u64 value, u64 expected) {
+  corrupt(stream, std::string(field) + " at bit " + n(bitPosition) + " is " + n(value) + ", not " + n(expected));
+}
+
 void nullLeafOutside(const char* stream, u64 position, u64 leaves) {
   corrupt(stream, "null leaf position " + n(position) + " outside the " + n(leaves) + " leaves");
 }
@@ -179,6 +183,45 @@ void longestValueAtoms(const char* stream, u64 atoms, u64 announced) {
 
 void valueAtoms(const char* stream, u64 atoms, u64 announced) {
   corrupt(stream, "the values hold " + n(atoms) + " atoms, the header says " + n(announced));
+}
+
+void coderHeaderNotFixed(const char* stream, u64 bitPosition, const char* expected) {
+  corrupt(stream, "number-length header at bit " + n(bitPosition) + " is not in " + expected);
+}
+
+void partCodedNull(const char* stream, const char* part, u64 value) {
+  corrupt(stream, "the " + std::string(part) + " of value " + n(value) + " is coded as a null");
+}
+
+void precisionOutside(const char* stream, u64 bitPosition, u64 precision) {
+  corrupt(stream, "precision " + n(precision) + " at bit " + n(bitPosition) + " lies outside 1..15");
+}
+
+void rawFieldOutside(const char* stream, const char* field, u64 value, u64 got, u64 largest) {
+  corrupt(stream, "the " + std::string(field) + " field of value " + n(value) + " is " + n(got) + ", above " +
+                      n(largest));
+}
+
+void scaleNotFinite(const char* stream, std::int32_t precision) {
+  corrupt(stream, "precision " + std::to_string(precision) + " gives no finite power of ten");
+}
+
+void notFinite(const char* stream, const char* field, double value) {
+  corrupt(stream, std::string(field) + " " + std::to_string(value) + " is not finite");
+}
+
+void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds) {
+  corrupt(stream, "the millisecond part of value " + n(value) + " is " + std::to_string(milliseconds) +
+                      ", outside 0..999");
+}
+
+void secondsOutside(const char* stream, u64 value, std::int64_t seconds) {
+  corrupt(stream, "value " + n(value) + " of " + std::to_string(seconds) +
+                      " seconds lies outside the 64-bit milliseconds");
+}
+
+void emptyWithoutEmptyValue(const char* stream, u64 value) {
+  corrupt(stream, "value " + n(value) + " has an absent interval, but the stream gives no empty value");
 }
 
 }  // namespace zefdb::stream_fault

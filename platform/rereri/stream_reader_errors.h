@@ -43,6 +43,7 @@ using u64 = std::uint64_t;
 
 // Number-length coder.
 [[noreturn]] void headerBit(const char* stream, const char* field, u64 bitPosition, unsigned expected);
+[[noreturn]] void headerNumber(const char* stream, const char* field, u64 bitPosition, u64 value, u64 expected);
 [[noreturn]] void nullLeafOutside(const char* stream, u64 position, u64 leaves);
 [[noreturn]] void nullLeafNotNullClass(const char* stream, u64 position, u64 symbol, unsigned nullClass);
 // A V2 table form that the coder's place in the stream does not take.
@@ -71,6 +72,19 @@ using u64 = std::uint64_t;
 [[noreturn]] void dictionaryAtoms(const char* stream, u64 atoms, u64 announced);
 [[noreturn]] void longestValueAtoms(const char* stream, u64 atoms, u64 announced);
 [[noreturn]] void valueAtoms(const char* stream, u64 atoms, u64 announced);
+
+// Coders built on the number-length coder: DOUBLE, FIXED, DATETIME, RANGE.
+// `expected` says what the layout fixes ("offset mode from 0").
+[[noreturn]] void coderHeaderNotFixed(const char* stream, u64 bitPosition, const char* expected);
+// `part` names what follows a value's first code ("exponent").
+[[noreturn]] void partCodedNull(const char* stream, const char* part, u64 value);
+[[noreturn]] void precisionOutside(const char* stream, u64 bitPosition, u64 precision);
+[[noreturn]] void rawFieldOutside(const char* stream, const char* field, u64 value, u64 got, u64 largest);
+[[noreturn]] void scaleNotFinite(const char* stream, std::int32_t precision);
+[[noreturn]] void notFinite(const char* stream, const char* field, double value);
+[[noreturn]] void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds);
+[[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
+[[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);
 
 }  // namespace stream_fault
 }  // namespace zefdb

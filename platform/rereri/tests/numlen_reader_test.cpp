@@ -344,15 +344,8 @@ NumlenColumnDecoder& decoderFor(NumlenStreamOptions options) {
 
 // The caller's arrays: a null as 0 with its flag set.
 Values decodeIntoArrays(NumlenColumnDecoder& decoder, const Bytes& stream, std::size_t rows) {
-  std::vector<std::int64_t> values(rows, -7);
-  std::vector<std::uint8_t> nulls(rows, 7);
-  decoder.decode(stream, values, nulls);
-  Values out;
-  for (std::size_t i = 0; i < rows; ++i) {
-    EXPECT_TRUE(nulls[i] == 0 || (nulls[i] == 1 && values[i] == 0)) << "row " << i;
-    out.push_back(nulls[i] ? std::nullopt : std::optional<std::int64_t>(values[i]));
-  }
-  return out;
+  return test::arraysColumn<std::int64_t>(rows,
+                                          [&](auto values, auto nulls) { decoder.decode(stream, values, nulls); });
 }
 
 // The embedded coder's value-by-value reads, which take none of the loops.
@@ -385,26 +378,14 @@ TEST(NumlenColumnDecoder, LongColumnsDecodeAlikeByEveryEntryPoint) {
 // Every cut and a sample of bit flips: the decoder fails cleanly or decodes
 // some values, and then decodes the whole stream right.
 TEST(NumlenColumnDecoder, CutAndFlippedStreamsLeaveTheDecoderSound) {
-  const unsigned start = 4242;
-  std::mt19937 random(start);
+  const unsigned trial = 4242;
   for (const LongColumn& c : longColumns(300)) {
     SCOPED_TRACE(c.name);
     const Bytes stream = numlenStream(columnOf(c.options, c.offset, c.mean, c.values, c.nullValue));
     const std::size_t rows = c.values.size();
     NumlenColumnDecoder& decoder = decoderFor(c.options);
-    for (std::size_t n = 0; n < stream.size(); ++n) {
-      const Bytes prefix(stream.begin(), stream.begin() + n);
-      EXPECT_THROW(decodeIntoArrays(decoder, prefix, rows), CorruptStream) << "prefix of " << n;
-    }
-    for (int flip = 0; flip < 300; ++flip) {
-      Bytes flipped = stream;
-      flipped[random() % flipped.size()] ^= std::uint8_t(1 << random() % 8);
-      try {
-        decodeIntoArrays(decoder, flipped, rows);
-      } catch (const CorruptStream&) {
-      }
-    }
-    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "random start " << start;
+    test::cutAndFlip(stream, trial, [&](const Bytes& bytes) { decodeIntoArrays(decoder, bytes, rows); });
+    ASSERT_EQ(decodeIntoArrays(decoder, stream, rows), c.values) << "failing trial: " << trial;
   }
 }
 

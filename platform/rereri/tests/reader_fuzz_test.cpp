@@ -6,10 +6,14 @@
 #include <random>
 
 #include "platform/rereri/bit_vector_reader.h"
+#include "platform/rereri/double_reader.h"
+#include "platform/rereri/fixed_reader.h"
 #include "platform/rereri/hufftree_reader.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "platform/rereri/word_reader.h"
+#include "platform/rereri/timeDate_reader.h"
 #include "platform/rereri/zips_reader.h"
 #include "platform/rereri/tests/golden_streams.h"
 
@@ -130,6 +134,47 @@ TEST(ReaderFuzz, WordColumnsDecodeOrThrow) {
     ASSERT_EQ(column.size(), count);
     ASSERT_EQ(column.nulls.size(), count);
     ASSERT_EQ(column.ends.empty() ? 0 : column.ends.back(), column.bytes.size());
+  });
+}
+
+TEST(ReaderFuzz, DoubleColumnsDecodeOrThrow) {
+  const std::vector<Bytes> valid = {hexBytes("01 00 00 00 01"),
+                                    hexBytes("6A 07 1C 00 44 21 65 40 7A 21 E1 9F FF FF FF FF 3F 08 02 1C")};
+  fuzz(3606, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 16;
+    ASSERT_EQ(decodeDoubleColumn(bytes, count).size(), count);
+  });
+}
+
+TEST(ReaderFuzz, FixedColumnsDecodeOrThrow) {
+  const std::vector<Bytes> valid = {hexBytes("61 02 A2 00 42 00 00 00 00 00 00 F8 1F 02 82 82 02 99 09"),
+                                    hexBytes("82 00 00 00 00 00 00 F0 3F 04 0C 0A 9A 99"),
+                                    hexBytes("23 01 00 00 02 81 80 20 00"),
+                                    hexBytes("42 00 00 00 00 00 00 00 80 00 00 00 00 00 00 00 00 04 0C 02")};
+  fuzz(2577, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 16;
+    ASSERT_EQ(decodeFixedColumn(bytes, count, random() % 2 ? Layout::v9x : Layout::v2).size(), count);
+  });
+}
+
+TEST(ReaderFuzz, DateTimeColumnsDecodeOrThrow) {
+  const std::vector<Bytes> valid = {hexBytes("01 00 00 00 01"),
+                                    hexBytes("0E 04 31 00 56 60 40 3A 40 E0 9F F4 23 08 00 31"),
+                                    hexBytes("8D 01 00 00 B0 95 07 41 00")};
+  fuzz(3056, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 16;
+    ASSERT_EQ(decodeDateTimeColumn(bytes, count).size(), count);
+  });
+}
+
+TEST(ReaderFuzz, RangeColumnsDecodeOrThrow) {
+  const std::vector<Bytes> valid = {hexBytes("4D 01 4F 01 10 40 14 75 63 10 01 51 FB 03"),
+                                    hexBytes("79 00 02 00 53 10 04 08 08 02 02"),
+                                    hexBytes("FF FF FF FF 7F 48 81 20 10 00 04 0C 12"),
+                                    hexBytes("15 00 00 00 11 00 04")};
+  fuzz(2204, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 16;
+    ASSERT_EQ(decodeRangeColumn(bytes, count, random() % 2 ? Layout::v9x : Layout::v2).size(), count);
   });
 }
 

@@ -1,11 +1,13 @@
-// Hand-made number-length coder headers and RLE streams for the run
-// readers' tests, over caterpillar tables (stream_builder.h). A code names
-// its leaf and gives its remaining bits, so each case spells out its bits.
+// Hand-made number-length coder headers, coded values and RLE streams for
+// the readers' tests, over caterpillar tables (stream_builder.h). A code
+// names its leaf and gives its remaining bits, so each case spells out its
+// bits; codeValues works them out for long columns.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -82,6 +84,53 @@ inline void putCode(BitPacker& out, Code c, const CoderHeader& h) {
 inline const CoderHeader kLengths9x{true, 0, std::nullopt, {0, 1, 4}};
 inline const CoderHeader kLengthsV2{true, 0, std::nullopt, {0, 1, 4}, true};
 constexpr Code kLength1{0}, kLength2{1}, kLength3{2};
+
+// A 9.x coder over `values` of `width` bits: the header (delta mode, or
+// offset mode from `mean`) over a caterpillar table of the classes the
+// differences take, the most used first, and each value's code. A null
+// (nullopt) is the null leaf, listed last with the null class, and
+// leaves the delta base as it is.
+struct CodedValues {
+  CoderHeader header;
+  std::vector<Code> codes;
+};
+inline CodedValues codeValues(const std::vector<std::optional<std::int64_t>>& values, unsigned width,
+                              bool offset = false, std::uint64_t mean = 0) {
+  const std::uint32_t nullClass = width == 64 ? 255 : 127;
+  std::vector<Coded> coded;
+  std::map<std::uint32_t, std::size_t> uses;
+  std::uint64_t previous = 0;
+  bool nulls = false;
+  for (const auto& v : values) {
+    if (!v) {
+      nulls = true;
+      continue;
+    }
+    coded.push_back(lengthClass(std::uint64_t(*v) - (offset ? mean : previous), width));
+    previous = std::uint64_t(*v);
+    ++uses[coded.back().cls];
+  }
+  CodedValues c{{offset, offset ? mean & (width == 64 ? ~std::uint64_t(0) : 0xFFFFFFFF) : 0, std::nullopt, {}}, {}};
+  for (const auto& [cls, n] : uses) c.header.classes.push_back(cls);
+  std::stable_sort(c.header.classes.begin(), c.header.classes.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+  if (nulls) {
+    c.header.nulls = c.header.classes.size();
+    c.header.classes.push_back(nullClass);
+  }
+  if (c.header.classes.empty()) c.header.classes.push_back(0);  // no values: a table of one leaf
+  std::size_t next = 0;
+  for (const auto& v : values) {
+    if (!v) {
+      c.codes.push_back({static_cast<std::uint32_t>(*c.header.nulls)});
+      continue;
+    }
+    const Coded& d = coded[next++];
+    const auto leaf = std::find(c.header.classes.begin(), c.header.classes.end(), d.cls) - c.header.classes.begin();
+    c.codes.push_back({static_cast<std::uint32_t>(leaf), d.remaining, d.remainingBits});
+  }
+  return c;
+}
 
 // Run-length coder header, value coder header, then per run its value code
 // and its length code; the 9.x block with both byte sums.

@@ -1,13 +1,19 @@
 // Hand-made streams for the reader tests: fields packed in the streams' bit
 // order (bit 0 of each field first, bit k in bit k % 8 of byte k / 8), hex
-// dumps, and Huffman tables of a known shape.
+// dumps, Huffman tables of a known shape, the checks of cut and flipped
+// streams, and a decoder's arrays as one column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/rereri/stream_reader_errors.h"
 
@@ -24,6 +30,48 @@ std::string faultText(Decode&& decode) {
     return e.what();
   }
   return "no fault";
+}
+
+// Every cut of `stream` is refused by `decode`.
+template <typename Decode>
+void expectEveryCutRefused(const Bytes& stream, Decode&& decode) {
+  for (std::size_t n = 0; n < stream.size(); ++n) {
+    const Bytes prefix(stream.begin(), stream.begin() + n);
+    EXPECT_THROW(decode(prefix), CorruptStream) << "prefix of " << n;
+  }
+}
+
+// Every cut of `stream` is refused and a sample of bit flips decodes or is
+// refused, through `decode` (a decoder the caller then checks on the whole
+// stream again: a fault must leave it sound).
+template <typename Decode>
+void cutAndFlip(const Bytes& stream, unsigned trial, Decode&& decode) {
+  expectEveryCutRefused(stream, decode);
+  std::mt19937 random(trial);
+  for (int flip = 0; flip < 300; ++flip) {
+    Bytes flipped = stream;
+    flipped[random() % flipped.size()] ^= std::uint8_t(1 << random() % 8);
+    try {
+      decode(flipped);
+    } catch (const CorruptStream&) {
+    }
+  }
+}
+
+// What a column decoder gives into arrays of `rows` values (filled with
+// other values first), as optional values; each null must be T{} with its
+// flag 1. decode(values, nulls) is the decoder's call.
+template <typename T, typename Decode>
+std::vector<std::optional<T>> arraysColumn(std::size_t rows, Decode&& decode) {
+  std::vector<T> values(rows, T(-7));
+  std::vector<std::uint8_t> nulls(rows, 7);
+  decode(std::span<T>(values), std::span<std::uint8_t>(nulls));
+  std::vector<std::optional<T>> column;
+  for (std::size_t i = 0; i < rows; ++i) {
+    EXPECT_TRUE(nulls[i] == 0 || (nulls[i] == 1 && values[i] == T{})) << "row " << i;
+    column.push_back(nulls[i] ? std::nullopt : std::optional<T>(values[i]));
+  }
+  return column;
 }
 
 class BitPacker {
