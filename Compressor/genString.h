@@ -100,9 +100,10 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   void putOneLeafTable();
 
   // The values part: encode(run, out) writes the code of a run's value by
-  // out.add(bits, length). Without repeatMode every value is coded (a run's
-  // code repeats + 1 times); with it an RLE coder writes each run's code and
-  // its run length, a plain coder a 0 bit, the code and `repeats` one-bits.
+  // out.add(bits, length), the same bits for every value of the run.
+  // Without repeatMode every value is coded (a run's code repeats + 1
+  // times); with it an RLE coder writes each run's code and its run length,
+  // a plain coder a 0 bit, the code and `repeats` one-bits.
   template <typename Encode>
   void writeRuns(Encode&& encode) {
     const StringRun* const all = runs();
@@ -123,6 +124,14 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
     BitBatch out(stream);
     for (std::uint32_t k = 0; k < runCount; ++k) {
       if (!repeatMode) {
+        // A code of up to 32 bits is taken once and written as many copies
+        // at a time as fill a word.
+        RunCode code;
+        encode(all[k], code);
+        if (code.length <= 32) {
+          out.addRepeated(static_cast<std::uint32_t>(code.bits), code.length, all[k].repeats + 1);
+          continue;
+        }
         for (std::uint32_t i = 0; i <= all[k].repeats; ++i) encode(all[k], out);
         continue;
       }
@@ -132,6 +141,16 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
     }
     out.flush();
   }
+
+  // The bits that encode writes for one value, as far as 64 of them.
+  struct RunCode {
+    std::uint64_t bits = 0;
+    std::uint32_t length = 0;
+    void add(std::uint32_t v, std::uint32_t n) {
+      if (length < 64) bits |= std::uint64_t(v) << length;
+      length += n;
+    }
+  };
 
   StringRun* runs() const { return reinterpret_cast<StringRun*>(runs_.data); }
   // The low atomSize bytes of nullSymbol, the V2 null text.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace zefdb_utils {
 
@@ -23,7 +24,36 @@ int findByteString(std::uint32_t length, const std::uint8_t* bytes, const ByteSt
 
 // Shorter first; equal lengths by the first differing byte, unsigned.
 bool lessByteString(const ByteString& a, const ByteString& b);
-bool equalByteString(const ByteString& a, const ByteString& b);
+
+// Eight bytes at a time, then 4, 2 and 1: the strings of a column are
+// short, and a call of the library's comparison would cost more than
+// comparing them. Inline, for the loops that compare every value with the
+// one before.
+inline bool equalByteString(const ByteString& a, const ByteString& b) {
+  if (a.length != b.length) return false;
+  std::uint32_t at = 0;
+  for (; at + 8 <= a.length; at += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.bytes + at, 8);
+    std::memcpy(&y, b.bytes + at, 8);
+    if (x != y) return false;
+  }
+  if (a.length - at >= 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a.bytes + at, 4);
+    std::memcpy(&y, b.bytes + at, 4);
+    if (x != y) return false;
+    at += 4;
+  }
+  if (a.length - at >= 2) {
+    std::uint16_t x, y;
+    std::memcpy(&x, a.bytes + at, 2);
+    std::memcpy(&y, b.bytes + at, 2);
+    if (x != y) return false;
+    at += 2;
+  }
+  return at == a.length || a.bytes[at] == b.bytes[at];
+}
 
 // Keeps the low n bytes of *v when n < 4.
 void maskLowBytes(std::uint32_t* v, int n);

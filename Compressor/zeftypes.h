@@ -190,6 +190,16 @@ class BitBatch {
     for (; n >= 32; n -= 32) add(0xFFFFFFFF, 32);
     add((std::uint32_t(1) << n) - 1, n);
   }
+  // times copies of one field, as many at once as fill 32 bits.
+  // REQUIRES: as add.
+  void addRepeated(std::uint32_t v, std::uint32_t n, std::uint32_t times) {
+    if (n == 0) return;
+    const std::uint32_t perWord = 32 / n;
+    std::uint64_t copies = 0;
+    for (std::uint32_t i = 0; i < perWord; ++i) copies |= std::uint64_t(v) << (i * n);
+    for (; times >= perWord; times -= perWord) add(static_cast<std::uint32_t>(copies), perWord * n);
+    if (times != 0) add(static_cast<std::uint32_t>(copies & ((std::uint64_t(1) << (times * n)) - 1)), times * n);
+  }
   void flush() {
     out_->putBits(static_cast<std::uint32_t>(pending_), count_);
     pending_ = 0;
