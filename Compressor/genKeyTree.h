@@ -25,7 +25,6 @@ struct KeyNode {
   std::uint32_t count;  // values of the key
   std::uint32_t runs;   // runs of the key, when the coder counts them
   std::uint32_t index;  // free for the coder: WORD keeps the entry index
-  std::uint64_t hash;
 };
 
 class genKeyTree {
@@ -35,7 +34,9 @@ class genKeyTree {
   genKeyTree& operator=(const genKeyTree&) = delete;
 
   // Forgets every key; the pool keeps their memory until it is released.
-  void clear();
+  // The table starts with room for keys of a column of `values` values
+  // that repeat each about four times, and grows from there.
+  void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
   // An equal key adds count and runs to its node; a new key gets a node
@@ -52,19 +53,20 @@ class genKeyTree {
   // its length share, as two big-endian words, zero-padded: they order most
   // keys without reading their bytes.
   struct SortEntry {
-    std::uint32_t length;
-    std::uint32_t shared;
     std::uint64_t first;
     std::uint64_t second;
     KeyNode* node;
+    std::uint32_t length;
   };
 
-  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy, std::uint64_t hash);
+  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy);
+  void sortGroup(SortEntry* group, SortEntry* end);
   void resize(std::size_t slots);
 
   genMemPool* pool_;
   // A slot names a node by its index in nodes_ + 1 (0: empty) beside the
-  // high half of the node's hash, so that a probe reads no node it passes.
+  // high half of the key's hash, which also places it, so that neither a
+  // probe nor a growth of the table reads a node.
   struct Slot {
     std::uint32_t tag;
     std::uint32_t node;

@@ -152,10 +152,6 @@ bool StringAccessorIterator::sameTypeAsPrevious() const {
 VekGenStringCompressor::VekGenStringCompressor(genMemManager* manager, const char* kind)
     : pool(manager != nullptr ? manager : this), dictionary(&pool), kind(kind) {}
 
-void VekGenStringCompressor::checkWholeAtoms(std::uint32_t length, std::uint32_t row) const {
-  if (length % atomSize != 0) throwPartialAtom(kind, row, length, atomSize);
-}
-
 // Fills the runs and the dictionary and the counters; false when every
 // value is null, after writing the all-null stream. A value continues a run
 // when it has the type and the bytes of the run's value: the equality of
@@ -165,7 +161,7 @@ template <typename Source>
 bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   pool.freeAll();
   const std::uint32_t n = valueCount = source.getCount();
-  dictionary.clear();
+  dictionary.clear(n);
   if (n > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
   StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(n * sizeof(StringRun)));
   const std::uint32_t runWeight = repeatMode ? 1 : 0;
@@ -181,7 +177,7 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   for (std::uint32_t row = 0; row != n;) {
     KeyNode* node = nullptr;
     if (present) {
-      checkWholeAtoms(value.length, row);
+      if (value.length % atomSize != 0) throwPartialAtom(kind, row, value.length, atomSize);
       node = dictionary.insert(value.length, value.bytes, 0, 0, true);
     }
     const ByteString key = node != nullptr ? ByteString{node->length, node->bytes} : ByteString{0, nullptr};

@@ -175,7 +175,6 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
  private:
   template <typename Source>
   bool collectRuns(Source& source, Layout layout);
-  void checkWholeAtoms(std::uint32_t length, std::uint32_t row) const;
 
   ScratchBuffer runs_;
 };
