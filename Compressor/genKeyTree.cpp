@@ -151,7 +151,7 @@ void genKeyTree::clear(std::uint32_t values) {
   nodes_.clear();
   ordered_.clear();
   sorted_ = true;
-  const std::size_t slots = std::clamp<std::size_t>(std::bit_ceil(values / 2 + 1), kFewestSlots, kMostStartSlots);
+  const std::size_t slots = std::clamp<std::size_t>(std::bit_ceil(values / 8 + 1), kFewestSlots, kMostStartSlots);
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
 }

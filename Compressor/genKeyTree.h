@@ -34,8 +34,8 @@ class genKeyTree {
   genKeyTree& operator=(const genKeyTree&) = delete;
 
   // Forgets every key; the pool keeps their memory until it is released.
-  // The table starts with room for keys of a column of `values` values
-  // that repeat each about four times, and grows from there.
+  // The table starts with room for the keys of a column of `values` values
+  // that repeat each about 16 times, and grows from there.
   void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 

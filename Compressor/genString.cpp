@@ -115,6 +115,7 @@ class ArraySource {
 void StringAccessorIterator::reset() {
   accessor_->reset();
   row_ = 0;
+  type_ = -1;
 }
 
 bool StringAccessorIterator::fetch(ByteString& value) {
@@ -122,6 +123,8 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   decore::gis_variant_t& cell = cells_[current_];
   accessor_->getValue(&cell);
   accessor_->next();
+  previousType_ = type_;
+  type_ = cell.TypeIndex();
   const std::uint32_t row = row_++;
   if (const decore::str_t* text = cell.GetPtr<decore::str_t>()) {
     value = bytesOf(*text);
@@ -139,10 +142,6 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   }
   if (cell.IsNull()) return false;
   throwNotAString(kind_, row, cell);
-}
-
-bool StringAccessorIterator::sameTypeAsPrevious() const {
-  return cells_[current_].TypeIndex() == cells_[current_ ^ 1].TypeIndex();
 }
 
 // ---------------------------------------------------------------------------

@@ -40,7 +40,7 @@ class StringAccessorIterator {
   // a null.
   bool fetch(ByteString& value);
   // The value fetched last holds the type of the one before it.
-  bool sameTypeAsPrevious() const;
+  bool sameTypeAsPrevious() const { return type_ == previousType_; }
 
  private:
   IVekDataAccessor* accessor_;
@@ -48,6 +48,9 @@ class StringAccessorIterator {
   // The value fetched last and the one before it, in turn.
   decore::gis_variant_t cells_[2];
   int current_ = 0;
+  // The type indexes of the values fetched last and before it.
+  int type_ = -1;
+  int previousType_ = -1;
   std::uint32_t row_ = 0;
   std::uint8_t text_[2][32];
 };
