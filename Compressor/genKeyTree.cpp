@@ -15,6 +15,27 @@ namespace {
 constexpr std::size_t kFewestSlots = 64;
 constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 
+// The n < 8 bytes at p as a little-endian number, zero-padded, in at most
+// three reads.
+std::uint64_t loadShort(const std::uint8_t* p, std::uint32_t n) {
+  std::uint64_t word = 0;
+  std::uint32_t shift = 0;
+  if (n >= 4) {
+    std::uint32_t four;
+    std::memcpy(&four, p, 4);
+    word = four;
+    p += 4, n -= 4, shift = 32;
+  }
+  if (n >= 2) {
+    std::uint16_t two;
+    std::memcpy(&two, p, 2);
+    word |= std::uint64_t(two) << shift;
+    p += 2, n -= 2, shift += 16;
+  }
+  if (n != 0) word |= std::uint64_t(*p) << shift;
+  return word;
+}
+
 // Eight bytes at a time through multiply and shift mixing.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
@@ -25,38 +46,19 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
     h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  if (left != 0) {
-    std::uint64_t word = 0;
-    for (std::uint32_t i = 0; i < left; ++i) word |= std::uint64_t(bytes[i]) << (8 * i);
-    h = (h ^ word) * 0x94D049BB133111EBull;
-  }
+  if (left != 0) h = (h ^ loadShort(bytes, left)) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
 }
 
 // Bytes `at` to at + 7 of a key, zero-padded past its end, as a big-endian
 // number: whole words compare as the bytes do.
 std::uint64_t wordAt(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t at) {
-  std::uint64_t word = 0;
+  std::uint64_t word;
   if (at + 8 <= length) {
     std::memcpy(&word, bytes + at, 8);
-    return __builtin_bswap64(word);
+  } else {
+    word = at < length ? loadShort(bytes + at, length - at) : 0;
   }
-  if (at >= length) return 0;
-  const std::uint8_t* p = bytes + at;
-  std::uint32_t left = length - at, shift = 0;
-  if (left >= 4) {
-    std::uint32_t four;
-    std::memcpy(&four, p, 4);
-    word = four;
-    p += 4, left -= 4, shift = 32;
-  }
-  if (left >= 2) {
-    std::uint16_t two;
-    std::memcpy(&two, p, 2);
-    word |= std::uint64_t(two) << shift;
-    p += 2, left -= 2, shift += 16;
-  }
-  if (left != 0) word |= std::uint64_t(*p) << shift;
   return __builtin_bswap64(word);
 }
 
@@ -206,7 +208,9 @@ KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std
     nodes_.push_back(node);
     slots_[at] = {tag, static_cast<std::uint32_t>(nodes_.size())};
     sorted_ = false;
-    if (2 * nodes_.size() > slots_.size()) resize(2 * slots_.size());
+    // Four times as large, so that a dictionary of distinct values is
+    // rehashed only a few times on its way up.
+    if (2 * nodes_.size() > slots_.size()) resize(4 * slots_.size());
   }
   node->count += count;
   node->runs += runs;
@@ -220,14 +224,14 @@ KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std
 std::span<KeyNode* const> genKeyTree::inOrder() {
   if (sorted_) return ordered_;
   const std::size_t n = nodes_.size();
-  sortEntries_.resize(n);
-  spareEntries_.resize(n);
-  SortEntry* const entries = sortEntries_.data();
+  if (n > UINT32_MAX / (2 * sizeof(SortEntry))) throw std::bad_alloc();
+  SortEntry* const entries = reinterpret_cast<SortEntry*>(sortEntries_.reserve(2 * n * sizeof(SortEntry)));
+  spare_ = entries + n;
   for (std::size_t i = 0; i < n; ++i) entries[i] = {0, 0, nodes_[i], nodes_[i]->length};
   std::uint32_t lengths = 0;
   for (std::size_t i = 1; i < n; ++i) lengths |= entries[i].length ^ entries[0].length;
   // Lengths mostly differ in their lowest byte alone: one counting pass.
-  radixSort<4>(entries, entries + n, spareEntries_.data(), differingBytes(lengths) >> 4,
+  radixSort<4>(entries, entries + n, spare_, differingBytes(lengths) >> 4,
                [](const SortEntry& e, std::size_t k) { return (e.length >> (24 - 8 * k)) & 0xFF; });
   for (SortEntry* group = entries; group != entries + n;) {
     SortEntry* end = group + 1;
@@ -266,7 +270,7 @@ void genKeyTree::sortGroup(SortEntry* group, SortEntry* end) {
     firsts |= e->first ^ group->first;
     seconds |= e->second ^ group->second;
   }
-  sortByWords(group, end, spareEntries_.data(), 0, differingBytes(firsts) | differingBytes(seconds) << 8, tail);
+  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, tail);
 }
 
 }  // namespace zefdb_utils

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Compressor/genMemPool.h"
+#include "Compressor/zeftypes.h"
 
 namespace zefdb_utils {
 
@@ -78,8 +79,9 @@ class genKeyTree {
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
   bool sorted_ = true;
-  std::vector<SortEntry> sortEntries_;
-  std::vector<SortEntry> spareEntries_;
+  // The entries of a sort and as many spare ones after them.
+  ScratchBuffer sortEntries_;
+  SortEntry* spare_ = nullptr;
 };
 
 }  // namespace zefdb_utils

@@ -164,6 +164,10 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   if (n > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
   StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(n * sizeof(StringRun)));
   const std::uint32_t runWeight = repeatMode ? 1 : 0;
+  // Atoms are mostly UTF-16 units: a bit test instead of a division per run.
+  const auto partialAtom = [this](std::uint32_t length) {
+    return atomSize == 2 ? (length & 1) != 0 : length % atomSize != 0;
+  };
 
   std::uint32_t runs = 0;
   std::uint32_t nulls = 0;
@@ -176,7 +180,7 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   for (std::uint32_t row = 0; row != n;) {
     KeyNode* node = nullptr;
     if (present) {
-      if (value.length % atomSize != 0) throwPartialAtom(kind, row, value.length, atomSize);
+      if (partialAtom(value.length)) throwPartialAtom(kind, row, value.length, atomSize);
       node = dictionary.insert(value.length, value.bytes, 0, 0, true);
     }
     const ByteString key = node != nullptr ? ByteString{node->length, node->bytes} : ByteString{0, nullptr};
