@@ -15,27 +15,6 @@ namespace {
 constexpr std::size_t kFewestSlots = 64;
 constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 
-// The n < 8 bytes at p as a little-endian number, zero-padded, in at most
-// three reads.
-std::uint64_t loadShort(const std::uint8_t* p, std::uint32_t n) {
-  std::uint64_t word = 0;
-  std::uint32_t shift = 0;
-  if (n >= 4) {
-    std::uint32_t four;
-    std::memcpy(&four, p, 4);
-    word = four;
-    p += 4, n -= 4, shift = 32;
-  }
-  if (n >= 2) {
-    std::uint16_t two;
-    std::memcpy(&two, p, 2);
-    word |= std::uint64_t(two) << shift;
-    p += 2, n -= 2, shift += 16;
-  }
-  if (n != 0) word |= std::uint64_t(*p) << shift;
-  return word;
-}
-
 // Eight bytes at a time through multiply and shift mixing.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
@@ -46,7 +25,7 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
     h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  if (left != 0) h = (h ^ loadShort(bytes, left)) * 0x94D049BB133111EBull;
+  if (left != 0) h = (h ^ loadShortBytes(bytes, left)) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
 }
 
@@ -57,7 +36,7 @@ std::uint64_t wordAt(const std::uint8_t* bytes, std::uint32_t length, std::uint3
   if (at + 8 <= length) {
     std::memcpy(&word, bytes + at, 8);
   } else {
-    word = at < length ? loadShort(bytes + at, length - at) : 0;
+    word = at < length ? loadShortBytes(bytes + at, length - at) : 0;
   }
   return __builtin_bswap64(word);
 }
@@ -95,9 +74,11 @@ constexpr std::size_t kInsertionMost = 16;
 // clear in `varies` hold one value in every entry and are passed over (the
 // high bytes of UTF-16 letters, say). Entries equal in all 16 bytes go by
 // `tail`. The buckets follow the keys' own spread, so that few passes order
-// names and codes alike; spare holds as many entries.
+// names and codes alike. spare holds as many entries; count holds 256
+// zeros and is left so, so that no pass clears more of it than it used.
 template <typename Entry, typename Tail>
-void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::uint32_t varies, const Tail& tail) {
+void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::uint32_t varies,
+                 std::uint32_t* count, const Tail& tail) {
   const auto byteAt = [](const Entry& e, std::uint32_t at) -> std::uint32_t {
     return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
   };
@@ -122,7 +103,6 @@ void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::u
       std::sort(begin, end, tail);
       return;
     }
-    std::uint32_t count[256] = {};
     std::uint32_t low = 255, high = 0;
     for (const Entry* e = begin; e != end; ++e) {
       const std::uint32_t b = byteAt(*e, k);
@@ -131,18 +111,21 @@ void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::u
       high = std::max(high, b);
     }
     if (low == high) {
+      count[low] = 0;
       ++k;
       continue;
     }
+    // next[b]: where bucket b's next entry goes; after the scatter, its end.
     std::uint32_t next[256];
     for (std::uint32_t b = low, offset = 0; b <= high; ++b) {
       next[b] = offset;
       offset += count[b];
+      count[b] = 0;
     }
     for (const Entry* e = begin; e != end; ++e) spare[next[byteAt(*e, k)]++] = *e;
     std::copy(spare, spare + n, begin);
-    for (std::uint32_t b = low, offset = 0; b <= high; offset += count[b++])
-      if (count[b] > 1) sortByWords(begin + offset, begin + offset + count[b], spare, k + 1, varies, tail);
+    for (std::uint32_t b = low, from = 0; b <= high; from = next[b++])
+      if (next[b] - from > 1) sortByWords(begin + from, begin + next[b], spare, k + 1, varies, count, tail);
     return;
   }
 }
@@ -156,13 +139,16 @@ void genKeyTree::clear(std::uint32_t values) {
   const std::size_t slots = std::clamp<std::size_t>(std::bit_ceil(values / 8 + 1), kFewestSlots, kMostStartSlots);
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
+  nodes_.reserve(slots / 2);
 }
 
-// A slot's place follows from its tag, so that growing reads no node.
+// A slot's place follows from its tag, so that growing reads no node. The
+// node list takes room for as many keys as the table holds.
 void genKeyTree::resize(std::size_t slots) {
   std::vector<Slot> old(slots, Slot{0, 0});
   old.swap(slots_);
   mask_ = slots - 1;
+  nodes_.reserve(slots / 2);
   for (const Slot& slot : old) {
     if (slot.node == 0) continue;
     std::size_t at = slot.tag & mask_;
@@ -270,7 +256,8 @@ void genKeyTree::sortGroup(SortEntry* group, SortEntry* end) {
     firsts |= e->first ^ group->first;
     seconds |= e->second ^ group->second;
   }
-  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, tail);
+  std::uint32_t count[256] = {};
+  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, count, tail);
 }
 
 }  // namespace zefdb_utils

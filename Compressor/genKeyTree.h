@@ -3,12 +3,12 @@
 // equal lengths by unsigned bytes (lessByteString).
 //
 // Values are found by hash while they arrive, and the keys are sorted once
-// when the coder first walks them (radixSort over the bytes that differ), so
-// the cost grows with the values and not with their square: O(1) per value
-// and one sort of the distinct keys, with no depth that a column could
-// outgrow. Nodes and key copies come from a genMemPool and live until the
-// pool is released; the table and the order are kept from one column to
-// the next.
+// when the coder first walks them (by length, then a bucket sort over the
+// key bytes that differ), so the cost grows with the values and not with
+// their square: O(1) per value and one sort of the distinct keys, with no
+// depth that a column could outgrow. Nodes and key copies come from a
+// genMemPool and live until the pool is released; the table's and the
+// sort's memory is kept from one column to the next.
 #pragma once
 
 #include <cstdint>

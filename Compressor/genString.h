@@ -145,16 +145,6 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
     out.flush();
   }
 
-  // The bits that encode writes for one value, as far as 64 of them.
-  struct RunCode {
-    std::uint64_t bits = 0;
-    std::uint32_t length = 0;
-    void add(std::uint32_t v, std::uint32_t n) {
-      if (length < 64) bits |= std::uint64_t(v) << length;
-      length += n;
-    }
-  };
-
   StringRun* runs() const { return reinterpret_cast<StringRun*>(runs_.data); }
   // The low atomSize bytes of nullSymbol, the V2 null text.
   const std::uint8_t* nullText() const { return reinterpret_cast<const std::uint8_t*>(&nullSymbol); }
@@ -176,6 +166,16 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   const char* kind;
 
  private:
+  // The bits that encode writes for one value, as far as 64 of them.
+  struct RunCode {
+    std::uint64_t bits = 0;
+    std::uint32_t length = 0;
+    void add(std::uint32_t v, std::uint32_t n) {
+      if (length < 64) bits |= std::uint64_t(v) << length;
+      length += n;
+    }
+  };
+
   template <typename Source>
   bool collectRuns(Source& source, Layout layout);
 
