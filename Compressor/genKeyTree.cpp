@@ -13,6 +13,7 @@ namespace zefdb_utils {
 namespace {
 
 constexpr std::size_t kFewestSlots = 64;
+constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 
 // Eight bytes at a time through multiply and shift mixing.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
@@ -24,22 +25,18 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
     h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  if (left != 0) {
-    std::uint64_t word = 0;
-    for (std::uint32_t i = 0; i < left; ++i) word |= std::uint64_t(bytes[i]) << (8 * i);
-    h = (h ^ word) * 0x94D049BB133111EBull;
-  }
+  if (left != 0) h = (h ^ loadShortBytes(bytes, left)) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
 }
 
 // Bytes `at` to at + 7 of a key, zero-padded past its end, as a big-endian
 // number: whole words compare as the bytes do.
 std::uint64_t wordAt(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t at) {
-  std::uint64_t word = 0;
+  std::uint64_t word;
   if (at + 8 <= length) {
     std::memcpy(&word, bytes + at, 8);
   } else {
-    for (std::uint32_t i = at; i < length; ++i) word |= std::uint64_t(bytes[i]) << (8 * (i - at));
+    word = at < length ? loadShortBytes(bytes + at, length - at) : 0;
   }
   return __builtin_bswap64(word);
 }
@@ -68,40 +65,107 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
   return at;
 }
 
-// Below it a comparison sort is quicker than the counting passes.
-constexpr std::size_t kRadixLeast = 2048;
+// Up to it a bucket is finished by insertion.
+constexpr std::size_t kInsertionMost = 16;
+
+// Entries that share their key bytes before k, by bytes k to 15 of their
+// two words, most significant first: a byte that differs splits them into
+// buckets, and small buckets are finished by insertion. Byte positions
+// clear in `varies` hold one value in every entry and are passed over (the
+// high bytes of UTF-16 letters, say). Entries equal in all 16 bytes go by
+// `tail`. The buckets follow the keys' own spread, so that few passes order
+// names and codes alike. spare holds as many entries; count holds 256
+// zeros and is left so, so that no pass clears more of it than it used.
+template <typename Entry, typename Tail>
+void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::uint32_t varies,
+                 std::uint32_t* count, const Tail& tail) {
+  const auto byteAt = [](const Entry& e, std::uint32_t at) -> std::uint32_t {
+    return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
+  };
+  for (;;) {
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n <= kInsertionMost) {
+      const auto less = [&](const Entry& a, const Entry& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        return tail(a, b);
+      };
+      for (Entry* e = begin + 1; e < end; ++e) {
+        const Entry held = *e;
+        Entry* at = e;
+        for (; at != begin && less(held, at[-1]); --at) *at = at[-1];
+        *at = held;
+      }
+      return;
+    }
+    while (k < 16 && (varies >> k & 1) == 0) ++k;
+    if (k == 16) {
+      std::sort(begin, end, tail);
+      return;
+    }
+    std::uint32_t low = 255, high = 0;
+    for (const Entry* e = begin; e != end; ++e) {
+      const std::uint32_t b = byteAt(*e, k);
+      ++count[b];
+      low = std::min(low, b);
+      high = std::max(high, b);
+    }
+    if (low == high) {
+      count[low] = 0;
+      ++k;
+      continue;
+    }
+    // next[b]: where bucket b's next entry goes; after the scatter, its end.
+    std::uint32_t next[256];
+    for (std::uint32_t b = low, offset = 0; b <= high; ++b) {
+      next[b] = offset;
+      offset += count[b];
+      count[b] = 0;
+    }
+    for (const Entry* e = begin; e != end; ++e) spare[next[byteAt(*e, k)]++] = *e;
+    std::copy(spare, spare + n, begin);
+    for (std::uint32_t b = low, from = 0; b <= high; from = next[b++])
+      if (next[b] - from > 1) sortByWords(begin + from, begin + next[b], spare, k + 1, varies, count, tail);
+    return;
+  }
+}
 
 }  // namespace
 
-void genKeyTree::clear() {
+void genKeyTree::clear(std::uint32_t values) {
   nodes_.clear();
   ordered_.clear();
   sorted_ = true;
-  if (slots_.size() == kFewestSlots)
-    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
-  else
-    resize(kFewestSlots);
-}
-
-void genKeyTree::resize(std::size_t slots) {
+  const std::size_t slots = std::clamp<std::size_t>(std::bit_ceil(values / 8 + 1), kFewestSlots, kMostStartSlots);
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
-  for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-    std::size_t at = nodes_[i]->hash & mask_;
+  nodes_.reserve(slots / 2);
+}
+
+// A slot's place follows from its tag, so that growing reads no node. The
+// node list takes room for as many keys as the table holds.
+void genKeyTree::resize(std::size_t slots) {
+  std::vector<Slot> old(slots, Slot{0, 0});
+  old.swap(slots_);
+  mask_ = slots - 1;
+  nodes_.reserve(slots / 2);
+  for (const Slot& slot : old) {
+    if (slot.node == 0) continue;
+    std::size_t at = slot.tag & mask_;
     while (slots_[at].node != 0) at = (at + 1) & mask_;
-    slots_[at] = {static_cast<std::uint32_t>(nodes_[i]->hash >> 32), i + 1};
+    slots_[at] = slot;
   }
 }
 
 // Nodes hold pointers, and the pool hands out bytes at any address: each
 // node takes room to be aligned, its key copy follows it.
-KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy, std::uint64_t hash) {
+KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy) {
   constexpr std::uint32_t kAlign = alignof(KeyNode);
   const std::uint32_t keyRoom = copy ? length + 4 : 0;
   auto* raw = static_cast<std::uint8_t*>(pool_->alloc(sizeof(KeyNode) + kAlign - 1 + keyRoom));
   auto* at = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + kAlign - 1) &
                                              ~std::uintptr_t(kAlign - 1));
-  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0, hash};
+  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0};
   if (copy) {
     auto* key = at + sizeof(KeyNode);
     if (length != 0) std::memcpy(key, bytes, length);
@@ -114,9 +178,8 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
 KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count,
                             std::uint32_t runs, bool copy) {
   if (slots_.empty()) clear();
-  const std::uint64_t hash = hashOf(bytes, length);
-  const auto tag = static_cast<std::uint32_t>(hash >> 32);
-  std::size_t at = hash & mask_;
+  const auto tag = static_cast<std::uint32_t>(hashOf(bytes, length) >> 32);
+  std::size_t at = tag & mask_;
   KeyNode* node = nullptr;
   for (; slots_[at].node != 0; at = (at + 1) & mask_) {
     if (slots_[at].tag != tag) continue;
@@ -127,11 +190,13 @@ KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std
     }
   }
   if (node == nullptr) {
-    node = makeNode(length, bytes, copy, hash);
+    node = makeNode(length, bytes, copy);
     nodes_.push_back(node);
     slots_[at] = {tag, static_cast<std::uint32_t>(nodes_.size())};
     sorted_ = false;
-    if (2 * nodes_.size() > slots_.size()) resize(2 * slots_.size());
+    // Four times as large, so that a dictionary of distinct values is
+    // rehashed only a few times on its way up.
+    if (2 * nodes_.size() > slots_.size()) resize(4 * slots_.size());
   }
   node->count += count;
   node->runs += runs;
@@ -145,63 +210,54 @@ KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std
 std::span<KeyNode* const> genKeyTree::inOrder() {
   if (sorted_) return ordered_;
   const std::size_t n = nodes_.size();
-  sortEntries_.resize(n);
-  spareEntries_.resize(n);
-  SortEntry* const entries = sortEntries_.data();
-  for (std::size_t i = 0; i < n; ++i) entries[i] = {nodes_[i]->length, 0, 0, 0, nodes_[i]};
+  if (n > UINT32_MAX / (2 * sizeof(SortEntry))) throw std::bad_alloc();
+  SortEntry* const entries = reinterpret_cast<SortEntry*>(sortEntries_.reserve(2 * n * sizeof(SortEntry)));
+  spare_ = entries + n;
+  for (std::size_t i = 0; i < n; ++i) entries[i] = {0, 0, nodes_[i], nodes_[i]->length};
   std::uint32_t lengths = 0;
   for (std::size_t i = 1; i < n; ++i) lengths |= entries[i].length ^ entries[0].length;
   // Lengths mostly differ in their lowest byte alone: one counting pass.
-  radixSort<4>(entries, entries + n, spareEntries_.data(), differingBytes(lengths) >> 4,
+  radixSort<4>(entries, entries + n, spare_, differingBytes(lengths) >> 4,
                [](const SortEntry& e, std::size_t k) { return (e.length >> (24 - 8 * k)) & 0xFF; });
-
-  const auto tail = [](const SortEntry& a, const SortEntry& b) {
-    return lessOfLength(a.node->bytes, b.node->bytes, a.length, a.shared + 16);
-  };
   for (SortEntry* group = entries; group != entries + n;) {
-    const std::uint32_t length = group->length;
-    SortEntry* end = group;
-    while (end != entries + n && end->length == length) ++end;
-    const std::uint8_t* const head = group->node->bytes;
-    std::uint32_t shared = length;
-    for (SortEntry* e = group + 1; e != end && shared != 0; ++e)
-      shared = std::min(shared, sharedPrefix(head, e->node->bytes, shared));
-    for (SortEntry* e = group; e != end; ++e) {
-      e->shared = shared;
-      e->first = wordAt(e->node->bytes, length, shared);
-      e->second = wordAt(e->node->bytes, length, shared + 8);
-    }
-    if (static_cast<std::size_t>(end - group) < kRadixLeast) {
-      std::sort(group, end, [&](const SortEntry& a, const SortEntry& b) {
-        if (a.first != b.first) return a.first < b.first;
-        if (a.second != b.second) return a.second < b.second;
-        return tail(a, b);
-      });
-    } else {
-      std::uint64_t firsts = 0, seconds = 0;
-      for (SortEntry* e = group + 1; e != end; ++e) {
-        firsts |= e->first ^ group->first;
-        seconds |= e->second ^ group->second;
-      }
-      const std::uint32_t varies = differingBytes(firsts) | differingBytes(seconds) << 8;
-      radixSort<16>(group, end, spareEntries_.data(), varies, [](const SortEntry& e, std::size_t k) {
-        return k < 8 ? (e.first >> (56 - 8 * k)) & 0xFF : (e.second >> (120 - 8 * k)) & 0xFF;
-      });
-      if (length > shared + 16) {
-        for (SortEntry* run = group; run != end;) {
-          SortEntry* next = run + 1;
-          while (next != end && next->first == run->first && next->second == run->second) ++next;
-          if (next - run > 1) std::sort(run, next, tail);
-          run = next;
-        }
-      }
-    }
+    SortEntry* end = group + 1;
+    while (end != entries + n && end->length == group->length) ++end;
+    if (end - group > 1) sortGroup(group, end);
     group = end;
   }
   ordered_.resize(n);
   for (std::size_t i = 0; i < n; ++i) ordered_[i] = entries[i].node;
   sorted_ = true;
   return ordered_;
+}
+
+// One length: the words after the shared prefix; a group that arrived in
+// order (as sorted columns do) stays as it is.
+void genKeyTree::sortGroup(SortEntry* group, SortEntry* end) {
+  const std::uint32_t length = group->length;
+  const std::uint8_t* const head = group->node->bytes;
+  std::uint32_t shared = length;
+  for (SortEntry* e = group + 1; e != end && shared != 0; ++e)
+    shared = std::min(shared, sharedPrefix(head, e->node->bytes, shared));
+  bool inOrder = true;
+  for (SortEntry* e = group; e != end; ++e) {
+    e->first = wordAt(e->node->bytes, length, shared);
+    e->second = wordAt(e->node->bytes, length, shared + 8);
+    if (e != group)
+      inOrder = inOrder && (e[-1].first < e->first || (e[-1].first == e->first && e[-1].second < e->second));
+  }
+  if (inOrder) return;
+
+  const auto tail = [length, from = shared + 16](const SortEntry& a, const SortEntry& b) {
+    return lessOfLength(a.node->bytes, b.node->bytes, length, from);
+  };
+  std::uint64_t firsts = 0, seconds = 0;
+  for (SortEntry* e = group + 1; e != end; ++e) {
+    firsts |= e->first ^ group->first;
+    seconds |= e->second ^ group->second;
+  }
+  std::uint32_t count[256] = {};
+  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, count, tail);
 }
 
 }  // namespace zefdb_utils

@@ -3,12 +3,12 @@
 // equal lengths by unsigned bytes (lessByteString).
 //
 // Values are found by hash while they arrive, and the keys are sorted once
-// when the coder first walks them (radixSort over the bytes that differ), so
-// the cost grows with the values and not with their square: O(1) per value
-// and one sort of the distinct keys, with no depth that a column could
-// outgrow. Nodes and key copies come from a genMemPool and live until the
-// pool is released; the table and the order are kept from one column to
-// the next.
+// when the coder first walks them (by length, then a bucket sort over the
+// key bytes that differ), so the cost grows with the values and not with
+// their square: O(1) per value and one sort of the distinct keys, with no
+// depth that a column could outgrow. Nodes and key copies come from a
+// genMemPool and live until the pool is released; the table's and the
+// sort's memory is kept from one column to the next.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Compressor/genMemPool.h"
+#include "Compressor/zeftypes.h"
 
 namespace zefdb_utils {
 
@@ -25,7 +26,6 @@ struct KeyNode {
   std::uint32_t count;  // values of the key
   std::uint32_t runs;   // runs of the key, when the coder counts them
   std::uint32_t index;  // free for the coder: WORD keeps the entry index
-  std::uint64_t hash;
 };
 
 class genKeyTree {
@@ -35,7 +35,9 @@ class genKeyTree {
   genKeyTree& operator=(const genKeyTree&) = delete;
 
   // Forgets every key; the pool keeps their memory until it is released.
-  void clear();
+  // The table starts with room for the keys of a column of `values` values
+  // that repeat each about 16 times, and grows from there.
+  void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
   // An equal key adds count and runs to its node; a new key gets a node
@@ -52,19 +54,20 @@ class genKeyTree {
   // its length share, as two big-endian words, zero-padded: they order most
   // keys without reading their bytes.
   struct SortEntry {
-    std::uint32_t length;
-    std::uint32_t shared;
     std::uint64_t first;
     std::uint64_t second;
     KeyNode* node;
+    std::uint32_t length;
   };
 
-  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy, std::uint64_t hash);
+  KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy);
+  void sortGroup(SortEntry* group, SortEntry* end);
   void resize(std::size_t slots);
 
   genMemPool* pool_;
   // A slot names a node by its index in nodes_ + 1 (0: empty) beside the
-  // high half of the node's hash, so that a probe reads no node it passes.
+  // high half of the key's hash, which also places it, so that neither a
+  // probe nor a growth of the table reads a node.
   struct Slot {
     std::uint32_t tag;
     std::uint32_t node;
@@ -76,8 +79,9 @@ class genKeyTree {
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
   bool sorted_ = true;
-  std::vector<SortEntry> sortEntries_;
-  std::vector<SortEntry> spareEntries_;
+  // The entries of a sort and as many spare ones after them.
+  ScratchBuffer sortEntries_;
+  SortEntry* spare_ = nullptr;
 };
 
 }  // namespace zefdb_utils

@@ -80,7 +80,7 @@ namespace {
 }
 
 // An empty text has no bytes to point at.
-ByteString bytesOf(const decore::str_t& text) {
+inline ByteString bytesOf(const decore::str_t& text) {
   const unsigned length = text.length();
   return {2 * length, length == 0 ? nullptr : reinterpret_cast<const std::uint8_t*>(text.c_str())};
 }
@@ -115,6 +115,7 @@ class ArraySource {
 void StringAccessorIterator::reset() {
   accessor_->reset();
   row_ = 0;
+  type_ = -1;
 }
 
 bool StringAccessorIterator::fetch(ByteString& value) {
@@ -122,6 +123,8 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   decore::gis_variant_t& cell = cells_[current_];
   accessor_->getValue(&cell);
   accessor_->next();
+  previousType_ = type_;
+  type_ = cell.TypeIndex();
   const std::uint32_t row = row_++;
   if (const decore::str_t* text = cell.GetPtr<decore::str_t>()) {
     value = bytesOf(*text);
@@ -141,10 +144,6 @@ bool StringAccessorIterator::fetch(ByteString& value) {
   throwNotAString(kind_, row, cell);
 }
 
-bool StringAccessorIterator::sameTypeAsPrevious() const {
-  return cells_[current_].TypeIndex() == cells_[current_ ^ 1].TypeIndex();
-}
-
 // ---------------------------------------------------------------------------
 // Collecting the runs
 // ---------------------------------------------------------------------------
@@ -152,57 +151,60 @@ bool StringAccessorIterator::sameTypeAsPrevious() const {
 VekGenStringCompressor::VekGenStringCompressor(genMemManager* manager, const char* kind)
     : pool(manager != nullptr ? manager : this), dictionary(&pool), kind(kind) {}
 
-void VekGenStringCompressor::checkWholeAtoms(std::uint32_t length, std::uint32_t row) const {
-  if (length % atomSize != 0) throwPartialAtom(kind, row, length, atomSize);
-}
-
 // Fills the runs and the dictionary and the counters; false when every
 // value is null, after writing the all-null stream. A value continues a run
 // when it has the type and the bytes of the run's value: the equality of
-// texts, byte buffers and GUIDs themselves.
+// texts, byte buffers and GUIDs themselves. Only a value that starts a run
+// reaches the dictionary, and its run is counted there when it ends.
 template <typename Source>
 bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   pool.freeAll();
-  valueCount = source.getCount();
-  dictionary.clear();
-  runCount = nullRuns = nullCount = 0;
-  if (valueCount > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
-  StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(valueCount * sizeof(StringRun)));
+  const std::uint32_t n = valueCount = source.getCount();
+  dictionary.clear(n);
+  if (n > UINT32_MAX / sizeof(StringRun)) throw std::bad_alloc();
+  StringRun* const all = reinterpret_cast<StringRun*>(runs_.reserve(n * sizeof(StringRun)));
   const std::uint32_t runWeight = repeatMode ? 1 : 0;
+  // Atoms are mostly UTF-16 units: a bit test instead of a division per run.
+  const auto partialAtom = [this](std::uint32_t length) {
+    return atomSize == 2 ? (length & 1) != 0 : length % atomSize != 0;
+  };
 
+  std::uint32_t runs = 0;
+  std::uint32_t nulls = 0;
+  std::uint32_t nullRunsSeen = 0;
+  std::uint32_t total = 0;  // the stream holds the byte total in 32 bits
+  std::uint32_t longest = 0;
   source.reset();
   ByteString value;
   bool present = source.fetch(value);
-  std::uint32_t row = 0;
-  for (;;) {
-    StringRun& run = all[runCount++];
+  for (std::uint32_t row = 0; row != n;) {
     KeyNode* node = nullptr;
     if (present) {
-      checkWholeAtoms(value.length, row);
-      node = dictionary.insert(value.length, value.bytes, 1, runWeight, true);
-    } else {
-      ++nullRuns;
+      if (partialAtom(value.length)) throwPartialAtom(kind, row, value.length, atomSize);
+      node = dictionary.insert(value.length, value.bytes, 0, 0, true);
     }
+    const ByteString key = node != nullptr ? ByteString{node->length, node->bytes} : ByteString{0, nullptr};
     std::uint32_t repeats = 0;
-    bool more = false;
-    while (++row < valueCount) {
+    while (++row != n) {
       present = source.fetch(value);
-      const bool same = source.sameTypeAsPrevious() && present == (node != nullptr) &&
-                        (node == nullptr || equalByteString(value, {node->length, node->bytes}));
-      if (!same) {
-        more = true;
+      if (present != (node != nullptr) || !source.sameTypeAsPrevious() || (present && !equalByteString(value, key)))
         break;
-      }
       ++repeats;
     }
-    run = {repeats, node};
-    if (node != nullptr)
-      node->count += repeats;
-    else
-      nullCount += repeats;
-    if (!more) break;
+    all[runs++] = {repeats, node};
+    if (node == nullptr) {
+      ++nullRunsSeen;
+      nulls += repeats + 1;
+      continue;
+    }
+    node->count += repeats + 1;
+    node->runs += runWeight;
+    total += (repeats + 1) * key.length;
+    longest = std::max(longest, key.length);
   }
-  nullCount += nullRuns;
+  runCount = runs;
+  nullCount = nulls;
+  nullRuns = nullRunsSeen;
 
   if (nullCount == valueCount) {
     writeAllNull(layout);
@@ -210,17 +212,10 @@ bool VekGenStringCompressor::collectRuns(Source& source, Layout layout) {
   }
   if (nullCount != 0 && layout == Layout::v2) {
     const KeyNode* nullNode = dictionary.insert(atomSize, nullText(), nullCount, nullRuns * runWeight, true);
-    for (std::uint32_t k = 0; k < runCount; ++k)
+    for (std::uint32_t k = 0; k < runs; ++k)
       if (all[k].key == nullptr) all[k].key = nullNode;
-  }
-
-  // The stream holds the byte total in 32 bits, divided into atoms.
-  std::uint32_t total = 0;
-  std::uint32_t longest = 0;
-  for (std::uint32_t k = 0; k < runCount; ++k) {
-    const std::uint32_t length = all[k].key != nullptr ? all[k].key->length : 0;
-    total += (all[k].repeats + 1) * length;
-    longest = std::max(longest, length);
+    total += nullCount * atomSize;
+    longest = std::max(longest, atomSize);
   }
   totalAtoms = total / atomSize;
   maxAtoms = longest / atomSize;

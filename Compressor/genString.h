@@ -40,7 +40,7 @@ class StringAccessorIterator {
   // a null.
   bool fetch(ByteString& value);
   // The value fetched last holds the type of the one before it.
-  bool sameTypeAsPrevious() const;
+  bool sameTypeAsPrevious() const { return type_ == previousType_; }
 
  private:
   IVekDataAccessor* accessor_;
@@ -48,6 +48,9 @@ class StringAccessorIterator {
   // The value fetched last and the one before it, in turn.
   decore::gis_variant_t cells_[2];
   int current_ = 0;
+  // The type indexes of the values fetched last and before it.
+  int type_ = -1;
+  int previousType_ = -1;
   std::uint32_t row_ = 0;
   std::uint8_t text_[2][32];
 };
@@ -100,9 +103,10 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   void putOneLeafTable();
 
   // The values part: encode(run, out) writes the code of a run's value by
-  // out.add(bits, length). Without repeatMode every value is coded (a run's
-  // code repeats + 1 times); with it an RLE coder writes each run's code and
-  // its run length, a plain coder a 0 bit, the code and `repeats` one-bits.
+  // out.add(bits, length), the same bits for every value of the run.
+  // Without repeatMode every value is coded (a run's code repeats + 1
+  // times); with it an RLE coder writes each run's code and its run length,
+  // a plain coder a 0 bit, the code and `repeats` one-bits.
   template <typename Encode>
   void writeRuns(Encode&& encode) {
     const StringRun* const all = runs();
@@ -123,6 +127,14 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
     BitBatch out(stream);
     for (std::uint32_t k = 0; k < runCount; ++k) {
       if (!repeatMode) {
+        // A code of up to 32 bits is taken once and written as many copies
+        // at a time as fill a word.
+        RunCode code;
+        encode(all[k], code);
+        if (code.length <= 32) {
+          out.addRepeated(static_cast<std::uint32_t>(code.bits), code.length, all[k].repeats + 1);
+          continue;
+        }
         for (std::uint32_t i = 0; i <= all[k].repeats; ++i) encode(all[k], out);
         continue;
       }
@@ -154,9 +166,18 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   const char* kind;
 
  private:
+  // The bits that encode writes for one value, as far as 64 of them.
+  struct RunCode {
+    std::uint64_t bits = 0;
+    std::uint32_t length = 0;
+    void add(std::uint32_t v, std::uint32_t n) {
+      if (length < 64) bits |= std::uint64_t(v) << length;
+      length += n;
+    }
+  };
+
   template <typename Source>
   bool collectRuns(Source& source, Layout layout);
-  void checkWholeAtoms(std::uint32_t length, std::uint32_t row) const;
 
   ScratchBuffer runs_;
 };

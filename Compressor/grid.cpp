@@ -100,22 +100,6 @@ bool lessByteString(const ByteString& a, const ByteString& b) {
   return a.length != 0 && std::memcmp(a.bytes, b.bytes, a.length) < 0;
 }
 
-// Eight bytes at a time: the strings of a column are short, and a call of
-// the library's comparison would cost more than comparing them.
-bool equalByteString(const ByteString& a, const ByteString& b) {
-  if (a.length != b.length) return false;
-  std::uint32_t at = 0;
-  for (; at + 8 <= a.length; at += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.bytes + at, 8);
-    std::memcpy(&y, b.bytes + at, 8);
-    if (x != y) return false;
-  }
-  for (; at < a.length; ++at)
-    if (a.bytes[at] != b.bytes[at]) return false;
-  return true;
-}
-
 void maskLowBytes(std::uint32_t* v, int n) {
   if (n < 4) *v = n <= 0 ? 0 : *v & ((1u << (8 * n)) - 1);
 }

@@ -234,12 +234,14 @@ void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
   const std::uint32_t root = 2 * u - 1;
   if (form != TableForm::flags) {
     const std::uint32_t width = bitLength(2 * u - 2);
+    BitBatch shape(out);
     for (std::uint32_t i = root; i > u; --i) {
       for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
         std::uint32_t r = root - child;
-        out->putBits(r >= u ? r - 1 : r, width);
+        shape.add(r >= u ? r - 1 : r, width);
       }
     }
+    shape.flush();
     return;
   }
   // Collected from bit 0 upward and written a whole word at a time.
@@ -265,7 +267,9 @@ void HuffTree::writeTable(VekBitStream* out, TableForm form) const {
   out->putVarUint5(usedCount_);
   out->putVarUint5(width);
   writeShape(out, form);
-  for (std::uint32_t i = usedCount_; i-- > 0;) out->putBits(nodes_[i].symbol, width);
+  BitBatch symbols(out);
+  for (std::uint32_t i = usedCount_; i-- > 0;) symbols.add(nodes_[i].symbol, width);
+  symbols.flush();
 }
 
 void HuffTree::writeTableVarSymbols(VekBitStream* out) const {

@@ -138,12 +138,19 @@ void VekGenWordCompressor::writeDictionary(Layout layout) {
     stream->putBit(0);
     stream->putVarUint5(0);
   }
-  // In key order lengths never fall, so the sign bit is always 0.
+  // In key order lengths never fall, so the sign bit is always 0; with a
+  // change of length below 32 the bit and the one-group varUint5 are the
+  // seven bits change << 1.
   std::uint32_t previousAtoms = 0;
   for (const KeyNode* node : dictionary.inOrder()) {
     const std::uint32_t atoms = node->length / atomSize;
-    stream->putBit(0);
-    stream->putVarUint5(atoms - previousAtoms);
+    const std::uint32_t change = atoms - previousAtoms;
+    if (change < 32) {
+      stream->putBits(change << 1, 7);
+    } else {
+      stream->putBit(0);
+      stream->putVarUint5(change);
+    }
     stream->putBytes(node->bytes, node->length);
     previousAtoms = atoms;
   }

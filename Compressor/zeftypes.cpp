@@ -107,13 +107,17 @@ void VekBufStream::putBytes(const std::uint8_t* p, std::uint32_t n) {
     appendDoubleWordUnchecked(words);
     checkLimit(kPutDwordLine);
   }
-  for (; n >= 4; n -= 4, p += 4) {
+  if (n >= 4) {
     std::uint32_t word;
     std::memcpy(&word, p, 4);
     appendBitsUnchecked(word, 32);
     checkLimit(kPutDwordLine);
+    n -= 4, p += 4;
   }
-  for (; n > 0; --n, ++p) putBits(*p, 8);
+  // The last 0 to 3 bytes as one field, the first byte lowest.
+  std::uint32_t tail = 0;
+  for (std::uint32_t i = 0; i < n; ++i) tail |= std::uint32_t(p[i]) << (8 * i);
+  if (n != 0) putBits(tail, 8 * n);
 }
 
 void VekBufStream::putVarUint5(std::uint32_t v) {

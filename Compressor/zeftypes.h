@@ -197,6 +197,20 @@ class BitBatch {
     for (; n >= 32; n -= 32) add(0xFFFFFFFF, 32);
     add((std::uint32_t(1) << n) - 1, n);
   }
+  // times copies of one field; past a few, as many copies at once as the
+  // doublings of the field that fit 32 bits. REQUIRES: as add.
+  void addRepeated(std::uint32_t v, std::uint32_t n, std::uint32_t times) {
+    if (n == 0) return;
+    if (times <= 4) {
+      for (; times != 0; --times) add(v, n);
+      return;
+    }
+    std::uint64_t copies = v;
+    std::uint32_t perAdd = 1;
+    for (; 2 * perAdd * n <= 32; perAdd *= 2) copies |= copies << (perAdd * n);
+    for (; times >= perAdd; times -= perAdd) add(static_cast<std::uint32_t>(copies), perAdd * n);
+    if (times != 0) add(static_cast<std::uint32_t>(copies & ((std::uint64_t(1) << (times * n)) - 1)), times * n);
+  }
   void flush() {
     out_->putBits(static_cast<std::uint32_t>(pending_), count_);
     pending_ = 0;

@@ -80,6 +80,7 @@ void grow(str_rep_t* rep, std::size_t n) {
   rep->allocator->freeChars(rep->buffer);
   rep->buffer = fresh;
   rep->capacity = static_cast<std::uint32_t>(n);
+  rep->length = static_cast<std::uint32_t>(length);
   rep->shareable = 1;
   invalidateCaches(rep);
 }
@@ -91,6 +92,7 @@ str_rep_t* repFrom(const WCHAR* text, std::size_t length) {
     grow(rep, length);
     std::memcpy(rep->buffer, text, length * sizeof(WCHAR));
     rep->buffer[length] = 0;
+    rep->length = static_cast<std::uint32_t>(length);
   }
   return rep;
 }
@@ -187,6 +189,7 @@ void str_t::ensureBuffer() const {
     rep_->buffer = rep_->allocator->allocChars(1);
     rep_->buffer[0] = 0;
     rep_->capacity = 0;
+    rep_->length = 0;
     invalidateCaches(rep_);
   }
 }
@@ -197,14 +200,9 @@ void str_t::ensureBuffer() const {
 
 bool str_t::isEmpty() const { return !rep_ || !rep_->buffer || !rep_->buffer[0]; }
 
-unsigned str_t::length() const { return rep_ && rep_->buffer ? static_cast<unsigned>(wcslen(rep_->buffer)) : 0; }
+unsigned str_t::countLength() const { return rep_->buffer ? static_cast<unsigned>(wcslen(rep_->buffer)) : 0; }
 
 unsigned str_t::capacity() const { return rep_ ? rep_->capacity : 0; }
-
-const WCHAR* str_t::c_str() const {
-  ensureBuffer();
-  return rep_->buffer;
-}
 
 const char* str_t::toMultiByte() const {
   ensureBuffer();
@@ -243,7 +241,9 @@ WCHAR* str_t::getBuffer() {
 
 void str_t::releaseBuffer() {
   detach();
-  if (rep_) rep_->shareable = 1;
+  if (!rep_) return;
+  rep_->length = countLength();
+  rep_->shareable = 1;
 }
 
 char str_t::charAt(unsigned index) const {
@@ -256,6 +256,7 @@ void str_t::clear() {
   if (!rep_) return;
   if (rep_->refCount == 1) {
     if (rep_->buffer) rep_->buffer[0] = 0;
+    rep_->length = 0;
     invalidateCaches(rep_);
   } else {
     releaseRep(rep_);
@@ -391,11 +392,13 @@ str_t str_t::spanExcluding(const WCHAR* set) const {
 // Edits
 // ---------------------------------------------------------------------------
 
-// Writes through the writable buffer and puts the shareable flag back.
+// Writes through the writable buffer and puts the shareable flag back, with
+// the length of the edited text.
 template <typename Edit>
 str_t& str_t::editInPlace(Edit&& edit) {
   std::uint8_t wasShareable = rep_ ? rep_->shareable : 1;
   edit(getBuffer());
+  rep_->length = countLength();
   rep_->shareable = wasShareable;
   return *this;
 }

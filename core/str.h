@@ -2,6 +2,11 @@
 // reference-counted representation of UTF-16 text; copies share it and a
 // string copies it only when a shared one is about to change. A null
 // pointer is the empty string. Narrow text uses the thread's code page.
+//
+// The representation keeps the length of its text while no writable buffer
+// is handed out, so that length() costs no count of the characters; while
+// one is (shareable 0), length() counts them, since the holder may write a
+// terminator anywhere.
 #pragma once
 
 #include <compare>
@@ -46,6 +51,9 @@ struct str_rep_t {
   std::uint8_t shareable = 1;
   const str_allocator_t* allocator = nullptr;
   volatile LONG refCount = 1;
+  // Characters before the terminator, 0 without buffer; valid while
+  // shareable is set.
+  std::uint32_t length = 0;
 
   explicit str_rep_t(const str_allocator_t* table) : allocator(table) {}
   ~str_rep_t();
@@ -69,10 +77,16 @@ class str_t {
   str_t& operator=(const WCHAR* text);
 
   bool isEmpty() const;
-  unsigned length() const;
+  unsigned length() const {
+    if (rep_ == nullptr) return 0;
+    return rep_->shareable ? rep_->length : countLength();
+  }
   unsigned capacity() const;
 
-  const WCHAR* c_str() const;
+  const WCHAR* c_str() const {
+    if (rep_ == nullptr || rep_->buffer == nullptr) ensureBuffer();
+    return rep_->buffer;
+  }
   // Owned by the string; valid until its text changes or it is destroyed.
   const char* toMultiByte() const;
   BSTR bstr() const;
@@ -174,6 +188,7 @@ class str_t {
   void assignNarrow(const char* text);
   void ensureRep() const;
   void ensureBuffer() const;
+  unsigned countLength() const;
   template <typename Edit>
   str_t& editInPlace(Edit&& edit);
 

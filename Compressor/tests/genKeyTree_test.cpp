@@ -40,7 +40,7 @@ void expectTreeHolds(genKeyTree& tree, const Expected& expected, const std::stri
   }
 }
 
-// Keys in rising, falling and random order, many more than the original
+// Keys in rising, falling, random and sorted order, many more than the original
 // dictionary's fixed insertion path could hold (28656), of every length
 // from 0 to 40 and sharing long prefixes, each inserted more than once, and
 // the tree reused for a second column: the walk gives the keys in the
@@ -56,11 +56,15 @@ TEST(GenKeyTree, WalksItsKeysInOrderWhateverTheirArrival) {
   genMemManager manager;
   genMemPool pool(&manager);
   genKeyTree tree(&pool);
-  const char* orders[] = {"rising", "falling", "random"};
+  // Sorted keys take a path of their own: a group that arrived in order is
+  // left as it is, so the last case breaks the order at its very end.
+  const char* orders[] = {"rising", "falling", "random", "sorted", "sorted but the last two"};
   for (const char* order : orders) {
     std::vector<std::string> arrival = keys;
     if (order == orders[1]) std::reverse(arrival.begin(), arrival.end());
     if (order == orders[2]) std::shuffle(arrival.begin(), arrival.end(), rng);
+    if (order == orders[3] || order == orders[4]) std::sort(arrival.begin(), arrival.end(), KeyLess());
+    if (order == orders[4]) std::swap(arrival[arrival.size() - 1], arrival[arrival.size() - 2]);
     pool.freeAll();
     tree.clear();
     Expected expected;

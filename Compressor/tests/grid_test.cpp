@@ -100,6 +100,19 @@ TEST(Grid, ByteStringOrderAndSearch) {
   EXPECT_TRUE(equalByteString(bs(empty), ByteString{0, nullptr}));
   EXPECT_FALSE(equalByteString(bs(a), bs(b)));
 
+  // Every length through the word, half-word and byte steps, with one byte
+  // changed at every position.
+  std::uint8_t left[20], right[20];
+  for (std::uint32_t i = 0; i < 20; ++i) left[i] = right[i] = static_cast<std::uint8_t>(3 * i + 1);
+  for (std::uint32_t length = 0; length <= 20; ++length) {
+    ASSERT_TRUE(equalByteString({length, left}, {length, right})) << length;
+    for (std::uint32_t at = 0; at < length; ++at) {
+      right[at] ^= 0x40;
+      ASSERT_FALSE(equalByteString({length, left}, {length, right})) << length << " bytes, changed at " << at;
+      right[at] ^= 0x40;
+    }
+  }
+
   const ByteString table[] = {bs(empty), bs(a), bs(b), bs(ab), bs(ac), bs(ad)};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(findByteString(table[i].length, table[i].bytes, table, 6), i);
   const std::uint8_t missing[] = {0x01, 0x81};

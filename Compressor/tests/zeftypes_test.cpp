@@ -175,6 +175,34 @@ TEST(VekBufStream, PutBytesAtEveryOffset) {
   }
 }
 
+// Every field width, copy count and start offset: the copies written at
+// once are the bits of the copies written one by one.
+TEST(BitBatch, RepeatedFieldsAreTheFieldsOneByOne) {
+  StreamPtr together = newStream(false), apart = newStream(false);
+  for (std::uint32_t n = 0; n <= 32; ++n) {
+    const std::uint32_t v = n == 32 ? 0xC3A55A3Cu : 0xC3A55A3Cu & ((1u << n) - 1);
+    for (std::uint32_t times : {0u, 1u, 2u, 3u, 31u, 32u, 33u, 100u}) {
+      for (std::uint32_t offset : {0u, 1u, 13u, 31u}) {
+        together->allocate(512);
+        apart->allocate(512);
+        zefdb_utils::BitBatch batch(together.get()), single(apart.get());
+        const std::uint32_t lead = offset % 7;
+        batch.add(0x2Bu & ((1u << lead) - 1), lead);
+        single.add(0x2Bu & ((1u << lead) - 1), lead);
+        batch.addOnes(offset);
+        single.addOnes(offset);
+        batch.addRepeated(v, n, times);
+        for (std::uint32_t i = 0; i < times; ++i) single.add(v, n);
+        batch.flush();
+        single.flush();
+        together->finish();
+        apart->finish();
+        ASSERT_EQ(finishedBytes(*together), finishedBytes(*apart)) << n << " bits x " << times << " after " << offset;
+      }
+    }
+  }
+}
+
 TEST(VekBufStream, WithoutHeaderNothingIsSummed) {
   StreamPtr stream = newStream(false);
   stream->allocate(16);

@@ -1,6 +1,8 @@
 // WORD and RLEWORD (9.x) over the real text columns, cut into blocks of
 // 1000 rows as the pipeline cuts them: per block a fresh compressor from
-// the factory and one reused stream, fed through the typed text array (as
+// the factory without a page manager (the pipeline creates its compressors
+// anew at the start of every block, so each pays for its own memory) and
+// one reused stream, fed through the typed text array (as
 // the key-index writer feeds it) and through a variant column (as the
 // pipeline's in-memory table does); the reader decoding block after block
 // into one reused column, every value checked; zstd at level 3 over the
@@ -53,6 +55,11 @@ const TextKind kKinds[] = {
     {"RLEWORD", kRleWord, zefdb::WordKind::rleWord},
 };
 
+// The text's code units and terminator. An empty text is read without
+// c_str, which would give it a representation it does not have as built
+// (and change what the coders read).
+const WCHAR* unitsOf(const decore::str_t& text) { return text.length() == 0 ? u"" : text.c_str(); }
+
 // One block in both forms the compressor reads, and its bytes as stored.
 struct TextBlock {
   explicit TextBlock(std::vector<decore::str_t> values)
@@ -60,7 +67,7 @@ struct TextBlock {
         array(texts.data(), static_cast<std::uint32_t>(texts.size())),
         cells(std::vector<decore::gis_variant_t>(texts.begin(), texts.end())) {
     for (const decore::str_t& text : texts) {
-      const auto* units = reinterpret_cast<const std::uint8_t*>(text.c_str());
+      const auto* units = reinterpret_cast<const std::uint8_t*>(unitsOf(text));
       raw.insert(raw.end(), units, units + 2 * (text.length() + 1));
     }
   }
@@ -117,7 +124,7 @@ void benchKind(const TextKind& kind, const testsupport::DataColumn& source,
       const decore::str_t& text = blocks[i]->texts[k];
       const auto value = decoded.value(k);
       if (decoded.isNull(k) || value.size() != 2 * text.length() ||
-          std::memcmp(value.data(), text.c_str(), value.size()) != 0)
+          std::memcmp(value.data(), unitsOf(text), value.size()) != 0)
         fail(what + "block " + std::to_string(i) + " row " + std::to_string(k) + " decodes wrongly");
     }
   }

@@ -79,6 +79,46 @@ TEST(StrGrowth, CapacityIsExactlyWhatWasAskedFor) {
   EXPECT_EQ(s.capacity(), 10u);
 }
 
+// The length is kept in the representation: every way the text changes must
+// leave the count of characters before the terminator.
+TEST(StrLength, FollowsEveryChangeOfTheText) {
+  str_t s(u"abcdef");
+  EXPECT_EQ(s.length(), 6u);
+  WCHAR* buffer = s.getBuffer();
+  buffer[2] = 0;
+  EXPECT_EQ(s.length(), 2u) << "counted while the buffer is handed out";
+  buffer[2] = u'c';
+  EXPECT_EQ(s.length(), 6u);
+  buffer[4] = 0;
+  s.releaseBuffer();
+  EXPECT_EQ(s.length(), 4u);
+  EXPECT_EQ(str_t(s).length(), 4u) << "a copy shares the kept length";
+
+  s.getBuffer()[1] = 0;
+  s.makeUpper();
+  EXPECT_EQ(s.length(), 1u) << "an edit of a handed-out buffer keeps counting";
+  s.releaseBuffer();
+  s += u"xyz";
+  EXPECT_EQ(s, u"Axyz");
+  EXPECT_EQ(s.length(), 4u);
+  s.reserve(20);
+  EXPECT_EQ(s.length(), 4u);
+  s.clear();
+  EXPECT_EQ(s.length(), 0u);
+  s += u'q';
+  EXPECT_EQ(s.length(), 1u);
+
+  str_t t(u"abab");
+  t.replace(str_t(u"ab"), str_t(u"x"));
+  EXPECT_EQ(t.length(), 2u);
+  t.replace(u'x', u'y');
+  EXPECT_EQ(t.length(), 2u);
+  str_t empty;
+  EXPECT_EQ(empty.c_str()[0], 0);
+  EXPECT_EQ(empty.length(), 0u);
+  EXPECT_EQ(str_t().format("%s-%d", "n", 42).length(), 4u);
+}
+
 TEST(StrAppend, AppendingAStringToItselfDoublesIt) {
   str_t s(u"ab");
   s += s;
