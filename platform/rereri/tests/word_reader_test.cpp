@@ -15,7 +15,7 @@ using test::hexBytes;
 using test::utf16;
 using test::Value;
 using test::WordParts;
-using test::WordSpec;
+using test::WordStreamShape;
 using Values = std::vector<Value>;
 
 constexpr WordStreamOptions kWord9x{WordKind::word, Layout::v9x};
@@ -48,18 +48,18 @@ std::string failureText(const Bytes& bytes, std::size_t count, WordStreamOptions
   return test::faultText([&] { decodeWordColumn(bytes, count, options); });
 }
 
-WordStreamOptions optionsOf(const WordSpec& spec) {
-  return {spec.runLengths ? WordKind::rleWord : WordKind::word, spec.layout};
+WordStreamOptions optionsOf(const WordStreamShape& shape) {
+  return {shape.runLengths ? WordKind::rleWord : WordKind::word, shape.layout};
 }
 
 // Every form a writer may choose: WORD per value in both layouts and with
 // V2 repeat bits, RLEWORD with runs and with each value on its own.
-const WordSpec kEveryForm[] = {
+const WordStreamShape kEveryForm[] = {
     {Layout::v9x}, {Layout::v2}, {Layout::v2, false, true}, {Layout::v9x, true}, {Layout::v2, true},
     {Layout::v9x, true, false, true}, {Layout::v2, true, false, true},
 };
 
-std::string formName(const WordSpec& s) {
+std::string formName(const WordStreamShape& s) {
   std::string name = std::string(s.runLengths ? "RLEWORD" : "WORD") + (s.layout == Layout::v9x ? " 9.x" : " V2");
   if (s.repeatBits) name += ", repeat bits";
   if (s.eachOnItsOwn) name += ", each value on its own";
@@ -146,10 +146,10 @@ TEST(WordColumns, ShapesInEveryForm) {
       {"GUID texts as atoms", {guidText, null, guidText, text(u"x")}},
       {"runs between nulls", {a, a, null, null, b, b, b, null, a}},
   };
-  for (const WordSpec& spec : kEveryForm) {
+  for (const WordStreamShape& shape : kEveryForm) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(formName(spec) + ": " + c.name);
-      EXPECT_EQ(decoded(test::wordStream(c.values, spec), c.values.size(), optionsOf(spec)), c.values);
+      SCOPED_TRACE(formName(shape) + ": " + c.name);
+      EXPECT_EQ(decoded(test::wordStream(c.values, shape), c.values.size(), optionsOf(shape)), c.values);
     }
   }
 }
@@ -161,20 +161,20 @@ TEST(WordColumns, VersionTwoNullTextIsNull) {
   for (std::uint32_t nullSymbol : {1u, 0x41u}) {
     SCOPED_TRACE(nullSymbol);
     const Value nullText = Bytes{std::uint8_t(nullSymbol), 0};
-    const WordSpec spec{Layout::v2, false, false, false, 2, nullSymbol};
-    EXPECT_EQ(decoded(test::wordStream({nullText, null, text(u"b")}, spec), 3, kWordV2), (Values{null, null, text(u"b")}));
-    EXPECT_EQ(decoded(test::wordStream({nullText, text(u"b")}, spec), 2, kWordV2), (Values{nullText, text(u"b")}));
+    const WordStreamShape shape{Layout::v2, false, false, false, 2, nullSymbol};
+    EXPECT_EQ(decoded(test::wordStream({nullText, null, text(u"b")}, shape), 3, kWordV2), (Values{null, null, text(u"b")}));
+    EXPECT_EQ(decoded(test::wordStream({nullText, text(u"b")}, shape), 2, kWordV2), (Values{nullText, text(u"b")}));
   }
 }
 
 TEST(WordColumns, AtomSizesOneToFour) {
   const Values values{Bytes{1, 2, 3, 4}, Bytes{}, null, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, Bytes{1, 2, 3, 4}};
   for (std::uint32_t atomSize : {1u, 2u, 4u}) {
-    for (const WordSpec& form : kEveryForm) {
-      WordSpec spec = form;
-      spec.atomSize = atomSize;
-      SCOPED_TRACE(formName(spec) + ", atom size " + std::to_string(atomSize));
-      EXPECT_EQ(decoded(test::wordStream(values, spec), values.size(), optionsOf(spec)), values);
+    for (const WordStreamShape& form : kEveryForm) {
+      WordStreamShape shape = form;
+      shape.atomSize = atomSize;
+      SCOPED_TRACE(formName(shape) + ", atom size " + std::to_string(atomSize));
+      EXPECT_EQ(decoded(test::wordStream(values, shape), values.size(), optionsOf(shape)), values);
     }
   }
 }
@@ -186,9 +186,9 @@ TEST(WordColumns, LargeDictionaryAndLongCodes) {
   for (int i = 0; i < 30000; ++i) values.push_back(text(u"n" + std::u16string(i % 7, u'x') + char16_t(0x100 + i)));
   values.push_back(values[17]);
   values.push_back(null);
-  for (const WordSpec& spec : kEveryForm) {
-    SCOPED_TRACE(formName(spec));
-    EXPECT_EQ(decoded(test::wordStream(values, spec), values.size(), optionsOf(spec)), values);
+  for (const WordStreamShape& shape : kEveryForm) {
+    SCOPED_TRACE(formName(shape));
+    EXPECT_EQ(decoded(test::wordStream(values, shape), values.size(), optionsOf(shape)), values);
   }
 }
 
@@ -198,8 +198,8 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
   const unsigned seed = 2132;
   std::mt19937 random(seed);
   const std::u16string units = u"ab\xD800\xDC00\x00E9 ";
-  for (const WordSpec& spec : kEveryForm) {
-    WordColumnDecoder decoder(optionsOf(spec));
+  for (const WordStreamShape& shape : kEveryForm) {
+    WordColumnDecoder decoder(optionsOf(shape));
     StringColumn column;
     for (int block = 0; block < 40; ++block) {
       Values values(random() % 300);
@@ -215,8 +215,8 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
       const Bytes nullText{1, 0};
       for (Value& v : values)
         if (v == nullText) v = text(u"?");
-      decoder.decode(test::wordStream(values, spec), values.size(), column);
-      ASSERT_EQ(valuesOf(column), values) << "failing seed: " << seed << ", " << formName(spec) << ", block " << block;
+      decoder.decode(test::wordStream(values, shape), values.size(), column);
+      ASSERT_EQ(valuesOf(column), values) << "failing seed: " << seed << ", " << formName(shape) << ", block " << block;
     }
   }
 }
@@ -224,12 +224,12 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
 TEST(WordFaults, TextsNameTheFaultAndTheNumbers) {
   const Value a = text(u"A"), b = text(u"BB");
   const Values abNull{a, b, null, a};
-  auto broken = [&](const WordSpec& spec, const Values& values, auto&& breakIt) {
-    WordParts parts = test::wordParts(values, spec);
+  auto broken = [&](const WordStreamShape& shape, const Values& values, auto&& breakIt) {
+    WordParts parts = test::wordParts(values, shape);
     breakIt(parts);
     return test::wordStream(parts);
   };
-  const WordSpec v9x{Layout::v9x}, v2{Layout::v2}, rleV2{Layout::v2, true};
+  const WordStreamShape v9x{Layout::v9x}, v2{Layout::v2}, rleV2{Layout::v2, true};
   struct Case {
     const char* name;
     Bytes bytes;
@@ -249,7 +249,7 @@ TEST(WordFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt WORD column: atom size 5 is not 1 to 4 bytes"},
       {"the dictionary's atom size", broken(v9x, abNull, [](WordParts& p) { p.dictionaryAtomSize = 1; }), 4, kWord9x,
        "Corrupt WORD column: dictionary atom size 1 differs from the header's 2"},
-      {"a null symbol wider than an atom", broken(v2, abNull, [](WordParts& p) { p.spec.nullSymbol = 0x10001; }), 4,
+      {"a null symbol wider than an atom", broken(v2, abNull, [](WordParts& p) { p.shape.nullSymbol = 0x10001; }), 4,
        kWordV2, "Corrupt WORD column: null symbol 65537 exceeds an atom of 2 bytes"},
       {"a null leaf outside the table", broken(v9x, abNull, [](WordParts& p) { p.nullLeaf = 3; }), 4, kWord9x,
        "Corrupt WORD column: null leaf position 3 outside the 3 leaves"},
@@ -277,7 +277,7 @@ TEST(WordFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt WORD column: the values hold 4 atoms, the header says 5"},
       {"a first value that repeats", firstRepeats.align().bytes(), 1, kWordV2,
        "Corrupt WORD column: the first value, at bit 68, repeats a previous one"},
-      {"a repeat flag in a run-length stream", broken(rleV2, {a, a}, [](WordParts& p) { p.spec.repeatBits = true; }),
+      {"a repeat flag in a run-length stream", broken(rleV2, {a, a}, [](WordParts& p) { p.shape.repeatBits = true; }),
        2, kRleV2, "Corrupt RLEWORD column: repeat flag at bit 36 is 1, not 0"},
       {"a run longer than the values left", test::wordStream({a, a, a, b}, {Layout::v9x, true}), 2, kRle9x,
        "Corrupt RLEWORD column: run 0 of 3 values exceeds the 2 values left"},

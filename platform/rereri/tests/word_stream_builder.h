@@ -29,7 +29,7 @@ inline Bytes utf16(std::u16string_view text) {
   return bytes;
 }
 
-struct WordSpec {
+struct WordStreamShape {
   Layout layout;
   bool runLengths = false;     // RLEWORD
   bool repeatBits = false;     // V2 WORD: a repeat bit before each value
@@ -50,7 +50,7 @@ struct WordRun {
 };
 
 struct WordParts {
-  WordSpec spec;
+  WordStreamShape shape;
   std::optional<CoderHeader> runLengthCoder;  // offset mode: the classes of the repeats
   bool nulls = false;
   std::uint32_t nullLeaf = 0;  // 9.x
@@ -72,12 +72,12 @@ inline bool keyLess(const Bytes& a, const Bytes& b) {
 
 inline std::uint32_t widthOf(std::uint32_t largest) { return largest <= 1 ? 1 : std::bit_width(largest); }
 
-inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spec) {
-  const bool v9x = spec.layout == Layout::v9x;
-  const bool codedRuns = (spec.runLengths && !spec.eachOnItsOwn) || spec.repeatBits;
+inline WordParts wordParts(const std::vector<Value>& values, const WordStreamShape& shape) {
+  const bool v9x = shape.layout == Layout::v9x;
+  const bool codedRuns = (shape.runLengths && !shape.eachOnItsOwn) || shape.repeatBits;
   WordParts parts;
-  parts.spec = spec;
-  parts.atomSize = parts.dictionaryAtomSize = spec.atomSize;
+  parts.shape = shape;
+  parts.atomSize = parts.dictionaryAtomSize = shape.atomSize;
 
   std::vector<std::pair<Value, std::uint64_t>> runs;  // value, repeats
   for (const Value& v : values) {
@@ -87,7 +87,7 @@ inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spe
       runs.push_back({v, 0});
   }
   Bytes nullText;
-  for (std::uint32_t k = 0; k < spec.atomSize; ++k) nullText.push_back(std::uint8_t(spec.nullSymbol >> (8 * k)));
+  for (std::uint32_t k = 0; k < shape.atomSize; ++k) nullText.push_back(std::uint8_t(shape.nullSymbol >> (8 * k)));
   const bool allNull = std::all_of(values.begin(), values.end(), [](const Value& v) { return !v; });
   parts.nulls = std::any_of(values.begin(), values.end(), [](const Value& v) { return !v; });
 
@@ -116,7 +116,7 @@ inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spe
     totalBytes += bytes * (repeats + 1);
     longest = std::max(longest, bytes);
   }
-  parts.atoms = static_cast<std::uint32_t>((v9x ? totalBytes : longest) / spec.atomSize);
+  parts.atoms = static_cast<std::uint32_t>((v9x ? totalBytes : longest) / shape.atomSize);
   for (std::uint32_t e = 0; e < keys.size(); ++e) parts.leaves.push_back(e);
   std::stable_sort(parts.leaves.begin(), parts.leaves.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return weight[a] > weight[b]; });
@@ -128,7 +128,7 @@ inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spe
   parts.entryCount = static_cast<std::uint32_t>(keys.size());
   std::uint32_t previous = 0;
   for (const auto& key : keys) {
-    const auto atoms = static_cast<std::uint32_t>(key ? key->size() / spec.atomSize : 0);
+    const auto atoms = static_cast<std::uint32_t>(key ? key->size() / shape.atomSize : 0);
     parts.entries.push_back({atoms < previous, atoms < previous ? previous - atoms : atoms - previous,
                              key ? *key : Bytes{}});
     parts.dictionaryAtoms += atoms;
@@ -142,9 +142,9 @@ inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spe
       for (std::uint64_t r = 0; r <= repeats; ++r) parts.runs.push_back({leafOf[entryOf(v)], 0});
     }
   }
-  if (spec.runLengths) {
+  if (shape.runLengths) {
     CoderHeader coder{true, 0, std::nullopt, {}, !v9x};
-    if (spec.eachOnItsOwn) {
+    if (shape.eachOnItsOwn) {
       coder = {false, 0, std::nullopt, {0}, false};
     } else {
       std::map<std::uint32_t, std::size_t> uses;
@@ -159,16 +159,16 @@ inline WordParts wordParts(const std::vector<Value>& values, const WordSpec& spe
 }
 
 inline Bytes wordStream(const WordParts& p) {
-  const bool v9x = p.spec.layout == Layout::v9x;
+  const bool v9x = p.shape.layout == Layout::v9x;
   BitPacker header, values;
-  if (p.runLengthCoder) coderHeader(header, *p.runLengthCoder, p.spec.layout);
+  if (p.runLengthCoder) coderHeader(header, *p.runLengthCoder, p.shape.layout);
   if (v9x) {
     header.bit(p.nulls);
     if (p.nulls) header.varUint5(p.nullLeaf);
     header.varUint5(p.atomSize).varUint5(p.atoms);
   } else {
-    header.bit(p.spec.repeatBits).varUint5(p.atomSize).varUint5(p.atoms).bit(p.nulls);
-    if (p.nulls) header.varUint5(p.spec.nullSymbol);
+    header.bit(p.shape.repeatBits).varUint5(p.atomSize).varUint5(p.atoms).bit(p.nulls);
+    if (p.nulls) header.varUint5(p.shape.nullSymbol);
   }
   const auto u = static_cast<std::uint32_t>(p.leaves.size());
   const std::uint32_t largest = u ? *std::max_element(p.leaves.begin(), p.leaves.end()) : 0;
@@ -185,10 +185,10 @@ inline Bytes wordStream(const WordParts& p) {
   }
 
   for (const WordRun& r : p.runs) {
-    if (p.spec.repeatBits) values.bit(0);
+    if (p.shape.repeatBits) values.bit(0);
     heapCode(values, r.leaf, u);
-    if (p.spec.repeatBits) values.ones(r.repeats);
-    if (p.runLengthCoder && !p.spec.eachOnItsOwn) {
+    if (p.shape.repeatBits) values.ones(r.repeats);
+    if (p.runLengthCoder && !p.shape.eachOnItsOwn) {
       const Coded coded = lengthClass(r.repeats, 32);
       const CoderHeader& coder = *p.runLengthCoder;
       const auto leaf = std::find(coder.classes.begin(), coder.classes.end(), coded.cls) - coder.classes.begin();
@@ -199,8 +199,8 @@ inline Bytes wordStream(const WordParts& p) {
   return header.append(values).align().bytes();
 }
 
-inline Bytes wordStream(const std::vector<Value>& values, const WordSpec& spec) {
-  return wordStream(wordParts(values, spec));
+inline Bytes wordStream(const std::vector<Value>& values, const WordStreamShape& shape) {
+  return wordStream(wordParts(values, shape));
 }
 
 }  // namespace zefdb::test
