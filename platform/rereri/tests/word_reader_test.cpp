@@ -195,8 +195,8 @@ TEST(WordColumns, LargeDictionaryAndLongCodes) {
 // Random columns, block after block through one decoder, whose storage
 // carries over from stream to stream.
 TEST(WordColumns, RandomBlocksThroughOneDecoder) {
-  const unsigned seed = 2132;
-  std::mt19937 random(seed);
+  const unsigned trial = 2132;
+  std::mt19937 random(trial);
   const std::u16string units = u"ab\xD800\xDC00\x00E9 ";
   for (const WordStreamShape& shape : kEveryForm) {
     WordColumnDecoder decoder(optionsOf(shape));
@@ -216,7 +216,7 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
       for (Value& v : values)
         if (v == nullText) v = text(u"?");
       decoder.decode(test::wordStream(values, shape), values.size(), column);
-      ASSERT_EQ(valuesOf(column), values) << "failing seed: " << seed << ", " << formName(shape) << ", block " << block;
+      ASSERT_EQ(valuesOf(column), values) << "failing trial: " << trial << ", " << formName(shape) << ", block " << block;
     }
   }
 }
