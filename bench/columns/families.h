@@ -15,7 +15,7 @@ void benchNumlen(const testsupport::DataColumn& source, const std::vector<std::i
 void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std::int64_t>& values);
 
 // Families over columns of their own choice (texts, doubles, date-times,
-// ranges), run once each.
+// ranges, points), run once each.
 using OwnColumnsBench = void (*)();
 
 void benchWord();
@@ -23,5 +23,6 @@ void benchDouble();
 void benchFixed();
 void benchDateTime();
 void benchRange();
+void benchPoint();
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include "Compressor/factory.h"
 #include "core/blob.h"
 #include "core/datetime.h"
+#include "core/shp.h"
 #include "testsupport/streams.h"
 
 namespace bench {
@@ -96,6 +97,10 @@ template KindFigures measureValueKind(
 template KindFigures measureValueKind(const ValueKind<decore::blob_t>&,
                                       const std::vector<std::vector<decore::blob_t>>&,
                                       const std::function<std::vector<std::uint8_t>(const std::vector<decore::blob_t>&)>&,
+                                      const BlockReader&);
+
+template KindFigures measureValueKind(const ValueKind<decore::shp_t>&, const std::vector<std::vector<decore::shp_t>>&,
+                                      const std::function<std::vector<std::uint8_t>(const std::vector<decore::shp_t>&)>&,
                                       const BlockReader&);
 
 JsonLine valueLine(const char* kind, const char* column, std::size_t values, const KindFigures& figures,

@@ -1,10 +1,11 @@
 // The measurement of a column kind whose values are not integers (DOUBLE,
-// FIXED, DATETIME, RANGE) over the blocks of a column, as integer_kinds.h
+// FIXED, DATETIME, RANGE, POINT) over the blocks of a column, as integer_kinds.h
 // measures the integer kinds: per block a fresh compressor from the factory
 // with the family's parameters and one reused stream, fed through the typed
 // array and through a variant column; the reader decoding block after block
 // into the family's arrays; and zstd level 3 over the same raw values per
-// block (8-byte doubles and date-times, 16-byte ranges). Every speed is in
+// block (8-byte doubles and date-times, 16-byte ranges, the x and y
+// doubles of points). Every speed is in
 // MB/s of those raw bytes.
 #pragma once
 
