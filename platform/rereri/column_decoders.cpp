@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/point_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "platform/rereri/zef_field_errors.h"
 #include "platform/rereri/zips_reader.h"
@@ -63,6 +64,28 @@ void decodeZips(std::span<const std::uint8_t> stream, std::size_t rows, Layout l
   fillColumn<std::int32_t, 2>(column, zefdb_utils::kVekInt32Pair, codes);
 }
 
+// One point shape a row (pointShape); a null row is the empty shape with
+// its null byte set.
+template <NumlenWidth width>
+void decodePoints(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  const std::vector<PointRecord> records = decodePointColumn(stream, rows, {width, layout});
+  std::size_t nulls = 0;
+  for (const PointRecord& record : records) nulls += record.flags & PointRecord::kNull;
+  column.type = zefdb_utils::kVekShape;
+  column.count = static_cast<std::uint32_t>(rows);
+  column.valueSize = 0;
+  column.flags = nulls != 0 ? zefdb_utils::kVekColumnNullBytes : 0;
+  column.shapes.clear();
+  column.shapes.reserve(rows);
+  for (const PointRecord& record : records) column.shapes.push_back(pointShape(record));
+  column.data = decore::blob_t();
+  if (nulls == 0) return;
+  column.data = decore::blob_t(static_cast<std::uint32_t>(rows));
+  BYTE* out = column.data.data();
+  for (std::size_t i = 0; i < rows; ++i) out[i] = records[i].flags & PointRecord::kNull;
+  column.data.makeShareable();
+}
+
 constexpr ColumnKind kKinds[] = {
     {"NUMLEN32", guidOf(0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}), u"INT32", decodeIntegers<decodeNumlenColumn, NumlenWidth::bits32>},
     {"RLENUMLEN", guidOf(0x0EA100F5, 0x6463, 0x4C5C, {0xA2, 0xA7, 0x00, 0x6C, 0x6C, 0xF1, 0x87, 0xEA}), u"INT32", decodeIntegers<decodeRlenumlenColumn, NumlenWidth::bits32>},
@@ -79,11 +102,11 @@ constexpr ColumnKind kKinds[] = {
     {"RLEWORD", guidOf(0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}), u"STRING", nullptr},
     {"FREQWORD", guidOf(0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}), u"STRING", nullptr},
     {"RLEFREQWORD", guidOf(0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}), u"STRING", nullptr},
-    {"POINT", guidOf(0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}), u"SHAPE", nullptr},
+    {"POINT", guidOf(0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}), u"SHAPE", decodePoints<NumlenWidth::bits32>},
     {"LINE", guidOf(0x0F5BEE0B, 0x7929, 0x4836, {0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C}), u"SHAPE", nullptr},
     {"SEPLINE", guidOf(0xAF2D5381, 0xEEF3, 0x4632, {0xBD, 0x25, 0xF8, 0xBD, 0x21, 0xF9, 0x75, 0x5E}), u"SHAPE", nullptr},
     {"BBLINE", guidOf(0xF782AFFD, 0x58A7, 0x4F88, {0xB9, 0x20, 0x8C, 0x51, 0x29, 0x6B, 0x99, 0x16}), u"SHAPE", nullptr},
-    {"POINT64", guidOf(0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}), u"SHAPE64", nullptr},
+    {"POINT64", guidOf(0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}), u"SHAPE64", decodePoints<NumlenWidth::bits64>},
     {"LINE64", guidOf(0x7E606015, 0xEC12, 0x4097, {0xBD, 0xD6, 0xAA, 0xCA, 0x7A, 0xB6, 0x55, 0x61}), u"SHAPE64", nullptr},
     {"SEPLINE64", guidOf(0x1C6E5DB8, 0x9382, 0x4E74, {0x8E, 0xFD, 0xD9, 0x30, 0x2C, 0x22, 0x76, 0x8D}), u"SHAPE64", nullptr},
     {"BBLINE64", guidOf(0xFB77A6C5, 0x84EE, 0x4BF7, {0xBE, 0x41, 0x3F, 0x63, 0x4D, 0x20, 0xD3, 0x52}), u"SHAPE64", nullptr},

@@ -224,4 +224,10 @@ void emptyWithoutEmptyValue(const char* stream, u64 value) {
   corrupt(stream, "value " + n(value) + " has an absent interval, but the stream gives no empty value");
 }
 
+void noV2Layout(const char* stream) { corrupt(stream, "the V2 layout has no such stream"); }
+
+void nullRecordWithKinds(const char* stream, u64 record, unsigned flags) {
+  corrupt(stream, "record " + n(record) + " is flagged null along with other kinds (flags " + n(flags) + ")");
+}
+
 }  // namespace zefdb::stream_fault

@@ -86,5 +86,9 @@ using u64 = std::uint64_t;
 [[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
 [[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);
 
+// Point streams.
+[[noreturn]] void noV2Layout(const char* stream);
+[[noreturn]] void nullRecordWithKinds(const char* stream, u64 record, unsigned flags);
+
 }  // namespace stream_fault
 }  // namespace zefdb

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/rereri/tests/rle_stream_builder.h"
+#include "platform/rereri/tests/double_stream_builder.h"
 
 namespace zefdb {
 namespace {
@@ -21,53 +21,12 @@ using Values = std::vector<std::optional<double>>;
 constexpr auto null = std::nullopt;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A value as the coder splits it: the fraction and sign-and-exponent fields
-// at precision 15, the decimal mantissa and exponent below.
-struct Parts {
-  std::int64_t mantissa;
-  std::int64_t exponent;
-};
-using Column = std::vector<std::optional<Parts>>;
-
-Parts rawParts(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  return {std::int64_t(bits & ((std::uint64_t(1) << 52) - 1)), std::int64_t(bits >> 52)};
-}
-
-Column rawColumn(const Values& values) {
-  Column column;
-  for (const auto& v : values) column.push_back(v ? std::optional<Parts>(rawParts(*v)) : null);
-  return column;
-}
-
-// The coder over `column`: its mantissas in delta mode or offset mode from
-// `mean`, the null leaf of class 255 for the nulls; its exponents in offset
-// mode from the first one.
-struct Coder {
-  unsigned precision;
-  Column column;
-  bool offset = false;
-  std::int64_t mean = 0;
-};
-
-void putCoder(BitPacker& header, BitPacker& values, const Coder& c) {
-  std::vector<std::optional<std::int64_t>> mantissas, exponents;
-  for (const auto& parts : c.column) {
-    mantissas.push_back(parts ? std::optional<std::int64_t>(parts->mantissa) : null);
-    if (parts) exponents.push_back(parts->exponent);
-  }
-  const test::CodedValues m = test::codeValues(mantissas, 64, c.offset, std::uint64_t(c.mean));
-  const std::uint64_t firstExponent = exponents.empty() ? 0 : std::uint64_t(*exponents[0]);
-  const test::CodedValues e = test::codeValues(exponents, 32, true, firstExponent);
-  header.bit(0).bits(c.precision, 4);
-  test::coderHeader(header, m.header, Layout::v9x);
-  test::coderHeader(header, e.header, Layout::v9x);
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < c.column.size(); ++i) {
-    test::putCode(values, m.codes[i], m.header);
-    if (c.column[i]) test::putCode(values, e.codes[next++], e.header);
-  }
-}
+using Parts = test::DoubleParts;
+using Column = test::DoubleColumn;
+using Coder = test::DoubleCoder;
+using test::putCoder;
+using test::rawColumn;
+using test::rawParts;
 
 Bytes doubleStream(const Coder& c) {
   BitPacker header, values;

@@ -15,7 +15,9 @@
 
 #include "platform/rereri/hufftree_reader.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/point_reader.h"
 #include "platform/rereri/zips_reader.h"
+#include "platform/rereri/tests/point_stream_builder.h"
 #include "platform/rereri/tests/stream_builder.h"
 
 namespace zefdb::test {
@@ -162,6 +164,77 @@ inline std::vector<TableGolden> tableGoldens() {
       {"V2 RLE 1 1 2 3, run lengths: var-symbols form", kRlenumlen1123v2, readHuffmanTableVarSymbols, 11, 47,
        {{0, 1}, {{L | 0, L | 1}}}},
       {"V2 RLE 1 1 2 3, values: index form of one leaf", kRlenumlen1123v2, index, 52, 65, {{1}, {}}},
+  };
+}
+
+struct PointGolden {
+  const char* name;
+  Bytes bytes;
+  PointStreamOptions options;
+  std::vector<PointRecord> records;
+};
+
+constexpr PointStreamOptions kPointV9x{NumlenWidth::bits32, Layout::v9x};
+constexpr PointStreamOptions kPointV2{NumlenWidth::bits32, Layout::v2};
+constexpr PointStreamOptions kPoint64{NumlenWidth::bits64, Layout::v9x};
+
+// (10, 20), null, (13, 18) in delta mode: the differences 0, 0, 3, -2 on
+// the leaves 0, 2, 5 (codes 0, 10, 11), the flag bits 0 1 0. The blocks of
+// nulls only are the bits 1 1. The others are written by pointStream.
+inline std::vector<PointGolden> pointGoldens() {
+  constexpr std::uint8_t Z = PointRecord::kZ, M = PointRecord::kM, ID = PointRecord::kID;
+  const PointRecord nul = nullPoint();
+  const std::vector<PointRecord> example{{.x = 10, .y = 20}, nul, {.x = 13, .y = 18}};
+  const std::vector<PointRecord> one{{.x = -5, .y = 7}};
+  const std::vector<PointRecord> spread{{.x = 100, .y = -3}, {.x = 90, .y = 4}, {.x = 101, .y = -3}, {.x = 7, .y = 7}};
+  const std::vector<PointRecord> nulls{nul, {.x = 1, .y = 2}, nul, nul, {.x = 3, .y = 5}, nul};
+  const std::vector<PointRecord> wrap32{{.x = kMax32, .y = kMin32}, {.x = kMin32, .y = kMax32}, {.x = 0, .y = -1}};
+  const std::vector<PointRecord> zNaN{{.x = 1, .y = 1, .z = 500, .flags = Z},
+                                      {.x = 2, .y = 1, .flags = Z | PointRecord::kZNull},
+                                      {.x = 3, .y = 1},
+                                      {.x = 4, .y = 1, .z = -20, .flags = Z}};
+  const std::vector<PointRecord> allZNaN{{.x = 1, .y = 1, .flags = Z | PointRecord::kZNull},
+                                         {.x = 2, .y = 2, .flags = Z | PointRecord::kZNull}};
+  const std::vector<PointRecord> ms{{.x = 0, .y = 0, .m = 1.5, .flags = M},
+                                    {.x = 0, .y = 1, .m = std::nan(""), .flags = M},
+                                    {.x = 0, .y = 2, .m = -0.0, .flags = M}};
+  const std::vector<PointRecord> ids{nul, {.x = 5, .y = 5, .id = 7, .flags = ID}, {.x = 6, .y = 5},
+                                     {.x = 7, .y = 5, .id = 0xFFFFFFFF, .flags = ID}};
+  const std::vector<PointRecord> all{{.x = 1, .y = 2, .z = 3, .m = 4.25, .id = 5, .flags = Z | M | ID},
+                                     nul,
+                                     {.x = 6, .y = 7, .flags = Z | PointRecord::kZNull},
+                                     {.x = 8, .y = 9, .m = 1e300, .id = 10, .flags = M | ID}};
+  const std::vector<PointRecord> wide{{.x = 0, .y = 0},
+                                      {.x = 3 * (std::int64_t(1) << 31) + 5, .y = -(std::int64_t(1) << 40)},
+                                      nul,
+                                      {.x = kMin64, .y = kMax64, .z = kMax64, .flags = Z}};
+  return {
+      {"(10, 20) null (13, 18), 9.x delta mode",
+       hexBytes("54 02 E2 00 81 02 00 00 00 05 00 00 00 02 86 A1 A1 02 E2 00"), kPointV9x, example},
+      {"nulls only, 9.x", hexBytes("03 00 00 00 03"), kPointV9x, {nul, nul, nul}},
+      {"nulls only, V2", hexBytes("03"), kPointV2, {nul, nul}},
+      {"nulls only, POINT64", hexBytes("03 00 00 00 03"), kPoint64, {nul}},
+      {"no records, 9.x", hexBytes("03 00 00 00 03"), kPointV9x, {}},
+      {"one point, offset mode from itself, 9.x", pointStream({kPointV9x, true, one}), kPointV9x, one},
+      {"one point, offset mode from itself, V2", pointStream({kPointV2, true, one}), kPointV2, one},
+      {"one point, POINT64", pointStream({kPoint64, true, one}), kPoint64, one},
+      {"spread points, 9.x delta mode", pointStream({kPointV9x, false, spread}), kPointV9x, spread},
+      {"spread points, 9.x offset mode", pointStream({kPointV9x, true, spread}), kPointV9x, spread},
+      {"spread points, V2 delta mode", pointStream({kPointV2, false, spread}), kPointV2, spread},
+      {"spread points, V2 offset mode", pointStream({kPointV2, true, spread}), kPointV2, spread},
+      {"nulls, 9.x", pointStream({kPointV9x, false, nulls}), kPointV9x, nulls},
+      {"nulls, V2 delta mode", pointStream({kPointV2, false, nulls}), kPointV2, nulls},
+      {"nulls, V2 offset mode", pointStream({kPointV2, true, nulls}), kPointV2, nulls},
+      {"nulls, POINT64", pointStream({kPoint64, true, nulls}), kPoint64, nulls},
+      {"32-bit differences wrap, delta mode", pointStream({kPointV9x, false, wrap32}), kPointV9x, wrap32},
+      {"32-bit differences wrap, V2 offset mode", pointStream({kPointV2, true, wrap32}), kPointV2, wrap32},
+      {"Z with a NaN Z", pointStream({kPointV9x, false, zNaN}), kPointV9x, zNaN},
+      {"Z all NaN", pointStream({kPointV9x, true, allZNaN}), kPointV9x, allZNaN},
+      {"M with a NaN M", pointStream({kPointV9x, false, ms}), kPointV9x, ms},
+      {"IDs and nulls", pointStream({kPointV9x, true, ids}), kPointV9x, ids},
+      {"all four kinds", pointStream({kPointV9x, false, all}), kPointV9x, all},
+      {"POINT64 differences beyond 2^31, delta mode", pointStream({kPoint64, false, wide}), kPoint64, wide},
+      {"POINT64 differences beyond 2^31, offset mode", pointStream({kPoint64, true, wide}), kPoint64, wide},
   };
 }
 

@@ -10,6 +10,7 @@
 #include "platform/rereri/fixed_reader.h"
 #include "platform/rereri/hufftree_reader.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/point_reader.h"
 #include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "platform/rereri/word_reader.h"
@@ -175,6 +176,14 @@ TEST(ReaderFuzz, RangeColumnsDecodeOrThrow) {
   fuzz(2204, valid, [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 16;
     ASSERT_EQ(decodeRangeColumn(bytes, count, random() % 2 ? Layout::v9x : Layout::v2).size(), count);
+  });
+}
+
+TEST(ReaderFuzz, PointColumnsDecodeOrThrow) {
+  constexpr PointStreamOptions kEveryKind[] = {kPointV9x, kPointV2, kPoint64};
+  fuzz(3792, bytesOf(pointGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 16;
+    ASSERT_EQ(decodePointColumn(bytes, count, kEveryKind[random() % 3]).size(), count);
   });
 }
 
