@@ -73,7 +73,7 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
   std::memset(codes_, 0, 4 * std::size_t(symbols));
   std::uint32_t u = 0;
   for (std::uint32_t i = 0; i < symbols; ++i) {
-    nodes_[u] = Node{i, freq[i], 0, 0, nullptr};
+    nodes_[u] = Node{i, freq[i], {0, 0}, 0, nullptr};
     u += freq[i] != 0;
   }
   usedCount_ = u;
@@ -90,7 +90,7 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
   radixSort<4>(nodes_, nodes_ + u, nodes_ + u, differingBytes(counts) >> 4,
                [](const Node& node, std::size_t k) { return (node.count >> (24 - 8 * k)) & 0xFF; });
   Node* stop = &nodes_[u];
-  *stop = Node{0, 0xFFFFFFFF, 0, 0, nullptr};
+  *stop = Node{0, 0xFFFFFFFF, {0, 0}, 0, nullptr};
   for (std::uint32_t i = 0; i < u; ++i) nodes_[i].next = &nodes_[i + 1];
 
   // A new node goes behind every node of equal count; the cursor only moves
@@ -104,7 +104,8 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
     Node* made = &nodes_[u + 1 + k];
     made->count = first->count + second->count;
     made->symbol = 0;
-    made->children = index(second) << 16 | index(first);
+    made->child[0] = index(second);
+    made->child[1] = index(first);
     made->path = 0;
     total += made->count;
     Node* at = cursor;
@@ -132,7 +133,7 @@ void HuffTree::assignCodes() {
     const std::uint32_t depth = nodes_[i].path >> 24;
     const std::uint32_t bits = nodes_[i].path & 0xFFFFFF;
     const std::uint32_t branch1 = depth < kMaxCodeLength ? 1u << depth : 0;
-    const std::uint32_t child[2] = {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF};
+    const std::uint32_t* const child = nodes_[i].child;
     for (std::uint32_t b = 0; b < 2; ++b) {
       Node& node = nodes_[child[b]];
       node.path = (depth + 1) << 24 | bits | (b ? branch1 : 0);
@@ -190,7 +191,8 @@ std::uint32_t HuffTree::limitCodeLengths() {
       Node& parent = nodes_[innerIndex(parentPosition++)];
       std::uint32_t branch0 = takeChild();
       std::uint32_t branch1 = takeChild();
-      parent.children = branch0 << 16 | branch1;
+      parent.child[0] = branch0;
+      parent.child[1] = branch1;
       parent.next = nullptr;
     }
   }
@@ -236,7 +238,7 @@ void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
     const std::uint32_t width = bitLength(2 * u - 2);
     BitBatch shape(out);
     for (std::uint32_t i = root; i > u; --i) {
-      for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
+      for (std::uint32_t child : nodes_[i].child) {
         std::uint32_t r = root - child;
         shape.add(r >= u ? r - 1 : r, width);
       }
@@ -247,7 +249,7 @@ void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
   // Collected from bit 0 upward and written a whole word at a time.
   std::uint32_t word = 0, filled = 0;
   for (std::uint32_t i = root; i > u; --i) {
-    for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
+    for (std::uint32_t child : nodes_[i].child) {
       word |= std::uint32_t(child < u) << filled;
       if (++filled == 32) {
         out->putDword(word);
