@@ -56,10 +56,8 @@ class HuffTree {
     std::uint32_t child[2];
     // Depth << 24 | the branch bits from the root, as a code entry.
     std::uint32_t path;
-    Node* next;
   };
 
-  std::uint32_t index(const Node* node) const { return static_cast<std::uint32_t>(node - nodes_); }
   void assignCodes();
   std::uint32_t limitCodeLengths();
   std::uint32_t symbolWidth() const;
