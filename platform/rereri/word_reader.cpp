@@ -123,6 +123,12 @@ void WordColumnDecoder::checkLeaves(BitReader& in, const HuffmanTable& table, co
 void WordColumnDecoder::readValues(BitReader& in, std::size_t valueCount) {
   valueCount_ = valueCount;
   perValue_ = frame_.coding() == RunCoding::perValue;
+  if (perValue_ && codes_.table().symbols.size() == 1) {
+    // A code of no bits: the column is one run of the single entry.
+    perValue_ = false;
+    runs_.assign(1, {codes_.table().symbols[0], valueCount});
+    return;
+  }
   if (perValue_) {
     entryOfValue_.resize(valueCount);
     decodeCodes(codes_, in, entryOfValue_.data(), valueCount);
@@ -132,7 +138,7 @@ void WordColumnDecoder::readValues(BitReader& in, std::size_t valueCount) {
   frame_.readRuns(
       in, valueCount, [&](BitReader& at) { return codes_.decode(at); },
       [&](std::uint32_t entry, std::size_t, std::size_t count) {
-        runs_.push_back({entry, static_cast<std::uint32_t>(count)});
+        runs_.push_back({entry, count});
       });
 }
 
@@ -169,7 +175,7 @@ void WordColumnDecoder::fillColumn(std::uint64_t total, StringColumn& out, EachR
   const std::uint8_t* const dictionary = dictionary_.data();
   const Entry* const entries = entries_.data();
   std::size_t end = 0, i = 0;
-  eachRun([&](std::uint32_t e, std::uint32_t count) {
+  eachRun([&](std::uint32_t e, std::size_t count) {
     const Entry& entry = entries[e];
     if (count == 1) {
       copyValue(bytes + end, dictionary + entry.begin, entry.length);

@@ -61,7 +61,7 @@ class WordColumnDecoder {
   // A run of values of one entry, when the values come in runs.
   struct Run {
     std::uint32_t entry;
-    std::uint32_t count;
+    std::size_t count;
   };
 
   void readDictionary(BitReader& in, const StringHeader& header);
