@@ -184,7 +184,7 @@ void WordColumnDecoder::fillColumn(std::uint64_t total, StringColumn& out, EachR
       nulls[i++] = entry.null;
       return;
     }
-    std::memset(nulls + i, entry.null, count);
+    std::fill_n(nulls + i, count, entry.null);
     if (entry.length == 0) {
       std::fill_n(ends + i, count, end);
       i += count;
