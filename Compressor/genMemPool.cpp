@@ -80,8 +80,9 @@ genMemPool::genMemPool(genMemManager* manager)
 genMemPool::~genMemPool() { freeAll(); }
 
 // The size test is made in 64 bits, so that no request near 4 GiB can pass
-// as a small one.
-void* genMemPool::alloc(std::uint32_t n) {
+// as a small one (the inline test compares n as it is with the page size,
+// and bytesLeft_ never exceeds it).
+void* genMemPool::allocSlow(std::uint32_t n) {
   if (std::uint64_t(n) + kChainLink < pageSize_) {
     if (bytesLeft_ >= static_cast<std::int32_t>(n)) {
       void* at = bump_;

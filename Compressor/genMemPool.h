@@ -85,8 +85,17 @@ class genMemPool {
   ~genMemPool();
 
   // n bytes, not aligned. The heap's out-of-memory exception leaves the
-  // pool as it was.
-  void* alloc(std::uint32_t n);
+  // pool as it was. Inline while the current page has room: dictionaries
+  // take a node per distinct value.
+  void* alloc(std::uint32_t n) {
+    if (bytesLeft_ >= static_cast<std::int32_t>(n) && n < pageSize_) {
+      void* at = bump_;
+      bump_ += n;
+      bytesLeft_ -= static_cast<std::int32_t>(n);
+      return at;
+    }
+    return allocSlow(n);
+  }
   // Every page back to the manager's free list, every heap block to the
   // heap; the next alloc starts a page anew.
   void freeAll();
@@ -97,6 +106,8 @@ class genMemPool {
     // Keeps what follows at the heap's own alignment.
     void* unused;
   };
+
+  void* allocSlow(std::uint32_t n);
 
   genMemManager* manager_;
   std::int32_t bytesLeft_ = 0;

@@ -73,7 +73,7 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
   std::memset(codes_, 0, 4 * std::size_t(symbols));
   std::uint32_t u = 0;
   for (std::uint32_t i = 0; i < symbols; ++i) {
-    nodes_[u] = Node{i, freq[i], 0, 0, nullptr};
+    nodes_[u] = Node{i, freq[i], {0, 0}, 0};
     u += freq[i] != 0;
   }
   usedCount_ = u;
@@ -89,30 +89,22 @@ std::uint32_t HuffTree::build(const std::uint32_t* freq, int n) {
   for (std::uint32_t i = 1; i < u; ++i) counts |= nodes_[i].count ^ nodes_[0].count;
   radixSort<4>(nodes_, nodes_ + u, nodes_ + u, differingBytes(counts) >> 4,
                [](const Node& node, std::size_t k) { return (node.count >> (24 - 8 * k)) & 0xFF; });
-  Node* stop = &nodes_[u];
-  *stop = Node{0, 0xFFFFFFFF, 0, 0, nullptr};
-  for (std::uint32_t i = 0; i < u; ++i) nodes_[i].next = &nodes_[i + 1];
-
-  // A new node goes behind every node of equal count; the cursor only moves
-  // forward because merged counts never decrease.
-  Node* head = &nodes_[0];
-  Node* cursor = &nodes_[1];
+  // Two queues: the leaves by count, and the merged nodes, whose counts
+  // never decrease as they are made. A tie takes the leaf first, and of
+  // merged nodes the one made first: every new node goes behind all nodes
+  // of its count. Node u is unused, so that node u + 1 + k is the k-th made.
+  std::uint32_t nextLeaf = 0, nextMerged = u + 1, made = u + 1;
+  const auto take = [&] {
+    if (nextLeaf < u && (nextMerged == made || nodes_[nextLeaf].count <= nodes_[nextMerged].count)) return nextLeaf++;
+    return nextMerged++;
+  };
   std::uint32_t total = 0;
-  for (std::uint32_t k = 0; k + 1 < u; ++k) {
-    Node* first = head;
-    Node* second = head->next;
-    Node* made = &nodes_[u + 1 + k];
-    made->count = first->count + second->count;
-    made->symbol = 0;
-    made->children = index(second) << 16 | index(first);
-    made->path = 0;
-    total += made->count;
-    Node* at = cursor;
-    while (at->next != stop && at->next->count <= made->count) at = at->next;
-    made->next = at->next;
-    at->next = made;
-    head = second->next;
-    cursor = made;
+  for (; made < 2 * u; ++made) {
+    const std::uint32_t first = take();
+    const std::uint32_t second = take();
+    Node& node = nodes_[made];
+    node = Node{0, nodes_[first].count + nodes_[second].count, {second, first}, 0};
+    total += node.count;
   }
   root_ = &nodes_[2 * u - 1];
   assignCodes();
@@ -132,7 +124,7 @@ void HuffTree::assignCodes() {
     const std::uint32_t depth = nodes_[i].path >> 24;
     const std::uint32_t bits = nodes_[i].path & 0xFFFFFF;
     const std::uint32_t branch1 = depth < kMaxCodeLength ? 1u << depth : 0;
-    const std::uint32_t child[2] = {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF};
+    const std::uint32_t* const child = nodes_[i].child;
     for (std::uint32_t b = 0; b < 2; ++b) {
       Node& node = nodes_[child[b]];
       node.path = (depth + 1) << 24 | bits | (b ? branch1 : 0);
@@ -190,8 +182,8 @@ std::uint32_t HuffTree::limitCodeLengths() {
       Node& parent = nodes_[innerIndex(parentPosition++)];
       std::uint32_t branch0 = takeChild();
       std::uint32_t branch1 = takeChild();
-      parent.children = branch0 << 16 | branch1;
-      parent.next = nullptr;
+      parent.child[0] = branch0;
+      parent.child[1] = branch1;
     }
   }
   assignCodes();
@@ -236,7 +228,7 @@ void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
     const std::uint32_t width = bitLength(2 * u - 2);
     BitBatch shape(out);
     for (std::uint32_t i = root; i > u; --i) {
-      for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
+      for (std::uint32_t child : nodes_[i].child) {
         std::uint32_t r = root - child;
         shape.add(r >= u ? r - 1 : r, width);
       }
@@ -247,7 +239,7 @@ void HuffTree::writeShape(VekBitStream* out, TableForm form) const {
   // Collected from bit 0 upward and written a whole word at a time.
   std::uint32_t word = 0, filled = 0;
   for (std::uint32_t i = root; i > u; --i) {
-    for (std::uint32_t child : {nodes_[i].children >> 16, nodes_[i].children & 0xFFFF}) {
+    for (std::uint32_t child : nodes_[i].child) {
       word |= std::uint32_t(child < u) << filled;
       if (++filled == 32) {
         out->putDword(word);

@@ -50,15 +50,14 @@ class HuffTree {
   struct Node {
     std::uint32_t symbol;
     std::uint32_t count;
-    // Inner node: index of the second-merged child (branch 0) << 16 | index
-    // of the first-merged child (branch 1).
-    std::uint32_t children;
+    // Inner node: the indexes of the second-merged child (branch 0) and of
+    // the first-merged child (branch 1), each in full: a table of more than
+    // 32767 leaves has node indexes above 16 bits.
+    std::uint32_t child[2];
     // Depth << 24 | the branch bits from the root, as a code entry.
     std::uint32_t path;
-    Node* next;
   };
 
-  std::uint32_t index(const Node* node) const { return static_cast<std::uint32_t>(node - nodes_); }
   void assignCodes();
   std::uint32_t limitCodeLengths();
   std::uint32_t symbolWidth() const;

@@ -235,7 +235,7 @@ struct TableRead {
 
 TableRead writeAndRead(const HuffTree& tree, std::uint32_t symbols, TableForm form) {
   StreamPtr stream = newStream(false);
-  stream->allocate(64 * 1024);
+  stream->allocate(64 * 1024 + 16 * symbols);
   tree.writeTable(stream.get(), form);
   stream->finish();
   zefdb::BitReader in(std::span(stream->getData(), stream->getFinalLength()), "Huffman table");
@@ -285,5 +285,16 @@ TEST(HuffTree, RoundTripsOfSkewedCounts) {
     std::shuffle(freq.begin(), freq.end(), random);
     freq.insert(freq.begin() + 3, 0);
     expectTableRoundTrip(freq, "fibonacci " + std::to_string(symbols));
+  }
+}
+
+// Past 32768 leaves the node indexes of the tree no longer fit 16 bits (a
+// dictionary of that many distinct texts); the shape must still name them.
+TEST(HuffTree, RoundTripsOfLargeAlphabets) {
+  for (std::uint32_t symbols : {32768u, 32769u, 50000u}) {
+    std::vector<std::uint32_t> freq(symbols, 1);
+    std::mt19937 random(symbols);
+    for (auto& f : freq) f += random() % 4;
+    expectTableRoundTrip(freq, std::to_string(symbols) + " leaves");
   }
 }

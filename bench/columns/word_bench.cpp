@@ -15,7 +15,9 @@
 //                                             block headers), speeds
 //   zstd_bytes, zstd_mbps, zstd_decode_mbps   zstd over the same bytes
 // Then one line per kind on its dictionary: a block of 5000 distinct texts
-// against a block of 5000 equal texts of the same total length,
+// against a block of 5000 equal texts of the same total length, each text
+// its own representation, both written to the same reused stream and
+// checked through the reader,
 //   kind, check "dictionary", values, distinct_us, equal_us, ratio,
 //   tenfold_distinct_us
 // (compression time per block in microseconds; ratio = distinct / equal;
@@ -78,6 +80,18 @@ struct TextBlock {
   std::vector<std::uint8_t> raw;
 };
 
+// Stops the benchmark unless `decoded` holds the block's texts.
+void checkDecoded(const TextBlock& block, const zefdb::StringColumn& decoded, const std::string& what) {
+  if (decoded.size() != block.texts.size()) fail(what + " decodes to another number of values");
+  for (std::size_t k = 0; k < block.texts.size(); ++k) {
+    const decore::str_t& text = block.texts[k];
+    const auto value = decoded.value(k);
+    if (decoded.isNull(k) || value.size() != 2 * text.length() ||
+        std::memcmp(value.data(), unitsOf(text), value.size()) != 0)
+      fail(what + " row " + std::to_string(k) + " decodes wrongly");
+  }
+}
+
 void compressBlock(const GUID& kind, zefdb_utils::VekBufStream* stream, zefdb_utils::IVekDataAccessor* column,
                    std::vector<testsupport::Bytes>* out) {
   testsupport::CompressorPtr compressor(zefdb_utils::createCompressor(kind));
@@ -120,13 +134,7 @@ void benchKind(const TextKind& kind, const testsupport::DataColumn& source,
   auto decodeBlock = [&](std::size_t i) { decoder.decode(streams[i], blocks[i]->texts.size(), decoded); };
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     decodeBlock(i);
-    for (std::size_t k = 0; k < blocks[i]->texts.size(); ++k) {
-      const decore::str_t& text = blocks[i]->texts[k];
-      const auto value = decoded.value(k);
-      if (decoded.isNull(k) || value.size() != 2 * text.length() ||
-          std::memcmp(value.data(), unitsOf(text), value.size()) != 0)
-        fail(what + "block " + std::to_string(i) + " row " + std::to_string(k) + " decodes wrongly");
-    }
+    checkDecoded(*blocks[i], decoded, what + "block " + std::to_string(i));
   }
 
   ZstdBlocks zstd(raw);
@@ -163,21 +171,32 @@ void benchKind(const TextKind& kind, const testsupport::DataColumn& source,
       .print();
 }
 
-// n distinct texts of eight characters, in a scattered order.
-std::vector<decore::str_t> distinctTexts(std::size_t n) {
+// n texts of eight characters: distinct ones in a scattered order, or n
+// times the first of them. Each text is built on its own, as a column's
+// texts are, so that the equal ones are not one shared representation that
+// stays in the cache while the distinct ones are read from memory.
+std::vector<decore::str_t> dictionaryTexts(std::size_t n, bool distinct) {
   std::vector<decore::str_t> texts;
-  for (std::size_t i = 0; i < n; ++i) texts.push_back(decore::str_t().format("t%07zu", (i * 7919) % n));
+  for (std::size_t i = 0; i < n; ++i) texts.push_back(decore::str_t().format("t%07zu", distinct ? (i * 7919) % n : 0));
   return texts;
 }
 
 // 5000 distinct texts against the first of them repeated, and ten times as
 // many distinct texts, whose time per value shows the dictionary's growth.
 void benchDictionary(const TextKind& kind) {
-  TextBlock distinctBlock(distinctTexts(kDictionaryValues));
-  TextBlock equalBlock(std::vector<decore::str_t>(kDictionaryValues, decore::str_t("t0000000")));
-  TextBlock tenfoldBlock(distinctTexts(10 * kDictionaryValues));
+  TextBlock distinctBlock(dictionaryTexts(kDictionaryValues, true));
+  TextBlock equalBlock(dictionaryTexts(kDictionaryValues, false));
+  TextBlock tenfoldBlock(dictionaryTexts(10 * kDictionaryValues, true));
   if (distinctBlock.raw.size() != equalBlock.raw.size()) fail("dictionary check: the blocks differ in length");
   testsupport::StreamPtr stream = testsupport::newStream(kLayout);
+  zefdb::WordColumnDecoder decoder({kind.readerKind, testsupport::readerLayout(kLayout)});
+  for (TextBlock* block : {&distinctBlock, &equalBlock, &tenfoldBlock}) {
+    std::vector<testsupport::Bytes> written;
+    compressBlock(kind.guid, stream.get(), &block->array, &written);
+    zefdb::StringColumn decoded;
+    decoder.decode(written[0], block->texts.size(), decoded);
+    checkDecoded(*block, decoded, std::string(kind.name) + " dictionary check");
+  }
   const std::vector<double> seconds = medianSeconds(
       {
           [&] { compressBlock(kind.guid, stream.get(), &distinctBlock.array, nullptr); },

@@ -90,6 +90,8 @@ void readShape(BitReader& in, std::uint32_t u, ShapeForm form, Children& inner) 
 // length is the largest one's, and those below 256 (every length class)
 // marked in one pass.
 class SymbolSet {
+  static constexpr std::uint32_t kMarkedMost = 1 << 16;
+
  public:
   void add(std::uint32_t symbol) {
     any_ |= symbol;
@@ -103,11 +105,25 @@ class SymbolSet {
       stream_fault::symbolWidthNotLength(in.streamName(), w, *std::max_element(symbols.begin(), symbols.end()), what);
   }
 
-  // A tree has one leaf per symbol. `symbols` are the ones added.
+  // A tree has one leaf per symbol. `symbols` are the ones added. Symbols
+  // that fit a small bit set (entry indexes, say) are marked in it; others
+  // are sorted.
   void checkDistinct(BitReader& in, const std::vector<std::uint32_t>& symbols) const {
     const std::size_t marked = std::popcount(marks_[0]) + std::popcount(marks_[1]) + std::popcount(marks_[2]) +
                                std::popcount(marks_[3]);
     if (any_ < 256 && marked == symbols.size()) return;
+    if (any_ < kMarkedMost) {
+      // No symbol is above their OR.
+      std::uint64_t seen[kMarkedMost / 64];
+      std::fill_n(seen, any_ / 64 + 1, 0);
+      bool repeated = false;
+      for (std::uint32_t symbol : symbols) {
+        const std::uint64_t bit = std::uint64_t(1) << (symbol & 63);
+        repeated |= (seen[symbol >> 6] & bit) != 0;
+        seen[symbol >> 6] |= bit;
+      }
+      if (!repeated) return;
+    }
     std::vector<std::uint32_t> sorted(symbols);
     std::sort(sorted.begin(), sorted.end());
     const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());

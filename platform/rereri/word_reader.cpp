@@ -1,6 +1,7 @@
 #include "platform/rereri/word_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace zefdb {
@@ -29,6 +30,15 @@ void decodeCodes(const HuffmanDecoder& codes, BitReader& in, std::uint32_t* out,
     in.skipBitsFast(used);
     if (i == start) out[i++] = codes.decode(in);
   }
+}
+
+// Room after the dictionary and after the column's bytes, so that a value
+// is copied in whole 16-byte steps: the values are short, and a library
+// call per value would cost more than the copy.
+constexpr std::size_t kCopySlack = 16;
+
+[[gnu::always_inline]] inline void copyValue(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
+  for (std::size_t at = 0; at < length; at += 16) std::memcpy(to + at, from + at, 16);
 }
 
 }  // namespace
@@ -71,7 +81,7 @@ void WordColumnDecoder::readDictionary(BitReader& in, const StringHeader& header
   const std::uint64_t bitsNeeded = 7 * std::uint64_t(entryCount) + 8 * std::uint64_t(atoms) * atomSize;
   if (bitsNeeded > in.bitsLeft()) stream_fault::truncated(in.streamName(), in.bitPosition(), bitsNeeded, in.bitsLeft());
 
-  dictionary_.resize(std::size_t(atoms) * atomSize);
+  dictionary_.resize(std::size_t(atoms) * atomSize + kCopySlack);
   entries_.resize(entryCount);
   std::uint64_t length = 0, used = 0, longest = 0;  // atoms
   for (std::uint32_t e = 0; e < entryCount; ++e) {
@@ -111,37 +121,82 @@ void WordColumnDecoder::checkLeaves(BitReader& in, const HuffmanTable& table, co
 }
 
 void WordColumnDecoder::readValues(BitReader& in, std::size_t valueCount) {
-  entryOfValue_.resize(valueCount);
-  if (frame_.coding() == RunCoding::perValue) {
+  valueCount_ = valueCount;
+  perValue_ = frame_.coding() == RunCoding::perValue;
+  if (perValue_ && codes_.table().symbols.size() == 1) {
+    // A code of no bits: the column is one run of the single entry.
+    perValue_ = false;
+    runs_.assign(1, {codes_.table().symbols[0], valueCount});
+    return;
+  }
+  if (perValue_) {
+    entryOfValue_.resize(valueCount);
     decodeCodes(codes_, in, entryOfValue_.data(), valueCount);
     return;
   }
+  runs_.clear();
   frame_.readRuns(
       in, valueCount, [&](BitReader& at) { return codes_.decode(at); },
-      [&](std::uint32_t entry, std::size_t first, std::size_t count) {
-        std::fill_n(entryOfValue_.data() + first, count, entry);
+      [&](std::uint32_t entry, std::size_t, std::size_t count) {
+        runs_.push_back({entry, count});
       });
 }
 
 // The 9.x atom count is checked before the bytes are sized.
 void WordColumnDecoder::writeColumn(BitReader& in, const StringHeader& header, StringColumn& out) const {
-  const std::size_t n = entryOfValue_.size();
   std::uint64_t total = 0;
-  for (std::uint32_t e : entryOfValue_) total += entries_[e].length;
+  if (perValue_) {
+    for (std::uint32_t e : entryOfValue_) total += entries_[e].length;
+  } else {
+    for (const Run& run : runs_) total += std::uint64_t(entries_[run.entry].length) * run.count;
+  }
   if (options_.layout == Layout::v9x) StringFrameReader::checkValueAtoms(in, header, total);
-  out.bytes.resize(total);
+  if (perValue_) {
+    fillColumn(total, out, [&](auto&& emit) {
+      for (std::uint32_t e : entryOfValue_) emit(e, 1);
+    });
+  } else {
+    fillColumn(total, out, [&](auto&& emit) {
+      for (const Run& run : runs_) emit(run.entry, run.count);
+    });
+  }
+}
+
+// eachRun(emit) calls emit(entry, count) for the values in order.
+template <typename EachRun>
+void WordColumnDecoder::fillColumn(std::uint64_t total, StringColumn& out, EachRun&& eachRun) const {
+  const std::size_t n = valueCount_;
+  out.bytes.resize(total + kCopySlack);
   out.ends.resize(n);
   out.nulls.resize(n);
   std::uint8_t* const bytes = out.bytes.data();
+  std::size_t* const ends = out.ends.data();
+  std::uint8_t* const nulls = out.nulls.data();
   const std::uint8_t* const dictionary = dictionary_.data();
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Entry& entry = entries_[entryOfValue_[i]];
-    std::copy_n(dictionary + entry.begin, entry.length, bytes + end);
-    end += entry.length;
-    out.ends[i] = end;
-    out.nulls[i] = entry.null;
-  }
+  const Entry* const entries = entries_.data();
+  std::size_t end = 0, i = 0;
+  eachRun([&](std::uint32_t e, std::size_t count) {
+    const Entry& entry = entries[e];
+    if (count == 1) {
+      copyValue(bytes + end, dictionary + entry.begin, entry.length);
+      end += entry.length;
+      ends[i] = end;
+      nulls[i++] = entry.null;
+      return;
+    }
+    std::fill_n(nulls + i, count, entry.null);
+    if (entry.length == 0) {
+      std::fill_n(ends + i, count, end);
+      i += count;
+      return;
+    }
+    for (const std::size_t stop = i + count; i != stop; ++i) {
+      copyValue(bytes + end, dictionary + entry.begin, entry.length);
+      end += entry.length;
+      ends[i] = end;
+    }
+  });
+  out.bytes.resize(total);
 }
 
 StringColumn decodeWordColumn(std::span<const std::uint8_t> stream, std::size_t valueCount,

@@ -58,18 +58,28 @@ class WordColumnDecoder {
     std::size_t length;  // bytes
     bool null;
   };
+  // A run of values of one entry, when the values come in runs.
+  struct Run {
+    std::uint32_t entry;
+    std::size_t count;
+  };
 
   void readDictionary(BitReader& in, const StringHeader& header);
   void checkLeaves(BitReader& in, const HuffmanTable& table, const StringHeader& header);
   void readValues(BitReader& in, std::size_t valueCount);
   void writeColumn(BitReader& in, const StringHeader& header, StringColumn& out) const;
+  template <typename EachRun>
+  void fillColumn(std::uint64_t total, StringColumn& out, EachRun&& eachRun) const;
 
   WordStreamOptions options_;
   StringFrameReader frame_;
   HuffmanDecoder codes_;
   std::vector<std::uint8_t> dictionary_;
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> entryOfValue_;
+  std::vector<std::uint32_t> entryOfValue_;  // per value, when coded so
+  std::vector<Run> runs_;                    // otherwise
+  bool perValue_ = true;
+  std::size_t valueCount_ = 0;
 };
 
 }  // namespace zefdb
