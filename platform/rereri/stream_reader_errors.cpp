@@ -224,4 +224,8 @@ void emptyWithoutEmptyValue(const char* stream, u64 value) {
   corrupt(stream, "value " + n(value) + " has an absent interval, but the stream gives no empty value");
 }
 
+void layoutNotWritten(const char* stream) {
+  corrupt(stream, "its coder writes the 9.x layout only, and this container has the V2 layout");
+}
+
 }  // namespace zefdb::stream_fault
