@@ -31,6 +31,7 @@ struct KindColumn {
 struct KindSamples {
   const char* name;  // as the factory and column_decoders name it
   GUID guid;
+  std::int32_t valueSize;  // of a physical row, as a container records it
   // The coder's text when it refuses the V2 layout; null when it writes it.
   const char* v2Refusal;
   // Its columns: the first a table's column of a thousand rows with nulls,
