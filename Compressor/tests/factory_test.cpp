@@ -2,11 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Compressor/double.h"
+#include "Compressor/fixed.h"
+#include "Compressor/genMemPool.h"
 #include "Compressor/numlen.h"
+#include "Compressor/point.h"
+#include "Compressor/rangeCompressor.h"
+#include "Compressor/rlenumlen.h"
+#include "Compressor/timeDate.h"
 #include "Compressor/word.h"
+#include "Compressor/zips.h"
 #include "core/exception.h"
 #include "core/guid.h"
 #include "core/tests/test_text.h"
+#include "platform/win/codepage.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
 using namespace zefdb_utils;
 
@@ -14,6 +30,12 @@ namespace {
 
 constexpr GUID kNumlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
 constexpr GUID kNumlen64 = {0x9710052E, 0x4565, 0x493D, {0xBD, 0xCB, 0x52, 0x73, 0xC1, 0x5C, 0x0C, 0x4C}};
+constexpr GUID kWord = {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}};
+
+genMemManager& sharedManager() {
+  static genMemManager manager;
+  return manager;
+}
 
 }  // namespace
 
@@ -32,7 +54,6 @@ TEST(Factory, BuiltKindsComeWithDefaults) {
 // The string kinds are made with the page source handed over (their own
 // when it is null); the others are made as createCompressor makes them.
 TEST(Factory, StringKindsTakeTheMemoryManager) {
-  constexpr GUID kWord = {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}};
   constexpr GUID kRleWord = {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}};
   genMemManager manager;
   for (genMemManager* given : {&manager, static_cast<genMemManager*>(nullptr)}) {
@@ -57,56 +78,136 @@ TEST(Factory, UnknownGuidsGiveNull) {
   EXPECT_EQ(createCompressor(nearly), nullptr);
 }
 
-// Every kind's GUID in its text form: the built kinds construct, the others
-// refuse by name.
-TEST(Factory, EveryKindIsKnown) {
+// Every kind's GUID in its text form, with the class the factory makes for
+// it, exactly (a ZIPS compressor is a RLENUMLEN one too, a RLEWORD one a
+// WORD one). A kind not built yet has no class and is refused by name; it
+// names its class here when it lands.
+namespace {
+
+using IsClass = bool (*)(IVekCompressor*);
+template <typename T>
+bool isExactly(IVekCompressor* compressor) {
+  return typeid(*compressor) == typeid(T);
+}
+
+}  // namespace
+
+TEST(Factory, EveryKindYieldsItsClass) {
   struct Case {
     const char* kind;
     const char16_t* guid;
+    IsClass isClass;  // null: not built yet
   };
   const Case cases[] = {
-      {"NUMLEN32", u"{C682F4E4-5B79-421F-A3CC-1CA9632D5044}"},
-      {"RLENUMLEN", u"{0EA100F5-6463-4C5C-A2A7-006C6CF187EA}"},
-      {"NUMLEN64", u"{9710052E-4565-493D-BDCB-5273C15C0C4C}"},
-      {"RLENUMLEN64", u"{CF0843E2-572B-4934-98EF-365150272882}"},
-      {"FIXED", u"{0E64875A-36DB-41C6-A3C3-903230C0B589}"},
-      {"POINT", u"{B987C269-FDEF-4B90-85C8-8EDC59F711B9}"},
-      {"POINT64", u"{13E66F4A-9927-43C1-ACCE-C729231A4698}"},
-      {"ZIPS", u"{32342E11-866E-4AF2-83A9-BFCF772DCA71}"},
-      {"SYMBOL", u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}"},
-      {"RLESYMBOL", u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}"},
-      {"WORD", u"{DA04F9E9-58D7-451C-8227-427819ECE1DA}"},
-      {"RLEWORD", u"{AC7853B4-C7DF-471D-925A-21C9D35F96E5}"},
-      {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}"},
-      {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}"},
-      {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}"},
-      {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}"},
-      {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}"},
-      {"BBLINE64", u"{FB77A6C5-84EE-4BF7-BE41-3F634D20D352}"},
-      {"DOUBLE", u"{A5B23CCE-37FD-4338-A8EB-819B301EE4F1}"},
-      {"DATETIME", u"{F9D26385-96E4-46EA-8847-D2032C7F9354}"},
-      {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}"},
-      {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}"},
-      {"RANGE", u"{6983D415-46F5-4D4C-811A-9F5FD6558C14}"},
-      {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}"},
-      {"BLOB", u"{EE15BFD1-B078-48C0-B990-240F3B80D603}"},
+      {"NUMLEN32", u"{C682F4E4-5B79-421F-A3CC-1CA9632D5044}", isExactly<VekNL32compressor>},
+      {"RLENUMLEN", u"{0EA100F5-6463-4C5C-A2A7-006C6CF187EA}", isExactly<VekRleNL32compressor>},
+      {"NUMLEN64", u"{9710052E-4565-493D-BDCB-5273C15C0C4C}", isExactly<VekNL64compressor>},
+      {"RLENUMLEN64", u"{CF0843E2-572B-4934-98EF-365150272882}", isExactly<VekRleNL64compressor>},
+      {"FIXED", u"{0E64875A-36DB-41C6-A3C3-903230C0B589}", isExactly<VekFixCompressor>},
+      {"POINT", u"{B987C269-FDEF-4B90-85C8-8EDC59F711B9}", isExactly<VekPointCompressor<intType>>},
+      {"POINT64", u"{13E66F4A-9927-43C1-ACCE-C729231A4698}", isExactly<VekPointCompressor<int64Type>>},
+      {"ZIPS", u"{32342E11-866E-4AF2-83A9-BFCF772DCA71}", isExactly<VekZipCompressor>},
+      {"SYMBOL", u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}", nullptr},
+      {"RLESYMBOL", u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}", nullptr},
+      {"WORD", u"{DA04F9E9-58D7-451C-8227-427819ECE1DA}", isExactly<VekGenWordCompressor>},
+      {"RLEWORD", u"{AC7853B4-C7DF-471D-925A-21C9D35F96E5}", isExactly<VekGenRleWordCompressor>},
+      {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}", nullptr},
+      {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}", nullptr},
+      {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}", nullptr},
+      {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}", nullptr},
+      {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}", nullptr},
+      {"BBLINE64", u"{FB77A6C5-84EE-4BF7-BE41-3F634D20D352}", nullptr},
+      {"DOUBLE", u"{A5B23CCE-37FD-4338-A8EB-819B301EE4F1}", isExactly<VekDblCompressor>},
+      {"DATETIME", u"{F9D26385-96E4-46EA-8847-D2032C7F9354}", isExactly<VekTimeCompressor>},
+      {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}", nullptr},
+      {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}", nullptr},
+      {"RANGE", u"{6983D415-46F5-4D4C-811A-9F5FD6558C14}", isExactly<VekRangeCompressor>},
+      {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}", nullptr},
+      // No registry name: the blob compressor.
+      {"BLOB", u"{EE15BFD1-B078-48C0-B990-240F3B80D603}", nullptr},
   };
+  const VekParamSet defaults;
   for (const auto& c : cases) {
     const decore::guid_t guid{decore::str_t(c.guid)};
     ASSERT_NE(guid, decore::guid_t()) << c.kind;
-    try {
-      IVekCompressor* compressor = createCompressor(guid);
-      ASSERT_NE(compressor, nullptr) << c.kind;
-      const std::string kind = c.kind;
-      EXPECT_TRUE(kind == "NUMLEN32" || kind == "NUMLEN64" || kind == "RLENUMLEN" || kind == "RLENUMLEN64" ||
-                  kind == "ZIPS" || kind == "WORD" || kind == "RLEWORD" ||
-                  kind == "FIXED" || kind == "DOUBLE" || kind == "DATETIME" || kind == "RANGE" || kind == "POINT" ||
-                  kind == "POINT64")
-          << c.kind;
-      EXPECT_EQ(compressor->release(), 0u) << c.kind;
-    } catch (const decore::Exception& e) {
-      EXPECT_EQ(e.getMessage(), decore::str_t("compressor kind ") + c.kind + " is not available in this build");
-      EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\factory");
+    for (genMemManager* manager : {static_cast<genMemManager*>(nullptr), &sharedManager()}) {
+      try {
+        IVekCompressor* compressor = manager ? createCompressorWithMemManager(guid, manager) : createCompressor(guid);
+        ASSERT_NE(compressor, nullptr) << c.kind;
+        ASSERT_NE(c.isClass, nullptr) << c.kind << " is built: name its class";
+        EXPECT_TRUE(c.isClass(compressor)) << c.kind << " is a " << typeid(*compressor).name();
+        const VekParamSet& params = *compressor->getParamSet();
+        EXPECT_EQ(params.atomSize, defaults.atomSize) << c.kind;
+        EXPECT_EQ(params.precision, defaults.precision) << c.kind;
+        EXPECT_EQ(params.intNullValue, defaults.intNullValue) << c.kind;
+        EXPECT_EQ(compressor->release(), 0u) << c.kind;
+      } catch (const decore::Exception& e) {
+        EXPECT_EQ(c.isClass, nullptr) << c.kind << ": " << decore::toUtf8(e.getMessage().c_str());
+        EXPECT_EQ(e.getMessage(), decore::str_t("compressor kind ") + c.kind + " is not available in this build");
+        EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\factory");
+      }
     }
   }
 }
+
+namespace {
+
+// Counts the pages it hands out.
+class CountingManager final : public genMemManager {
+ public:
+  Page getPage() override {
+    ++taken;
+    return genMemManager::getPage();
+  }
+  int taken = 0;
+};
+
+// 2000 distinct texts, more than a page of dictionary entries, each holding
+// the marker.
+testsupport::VariantColumn markedTexts() {
+  std::vector<decore::gis_variant_t> cells;
+  for (int i = 0; i < 2000; ++i) cells.push_back(decore::str_t((u"marker-" + win::toUtf16(std::to_string(i))).c_str()));
+  return testsupport::VariantColumn(std::move(cells));
+}
+
+bool holdsMarker(const genMemManager::Page& page) {
+  const std::u16string marker = u"marker-";
+  const auto* begin = static_cast<const std::uint8_t*>(page.data);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(marker.data());
+  return std::search(begin, begin + page.size, bytes, bytes + 2 * marker.size()) != begin + page.size;
+}
+
+}  // namespace
+
+// A WORD compressor draws its dictionary's pages from the manager given,
+// and from itself without one: after a column its own free list hands out
+// a page the dictionary wrote.
+TEST(Factory, WordDictionaryPagesComeFromTheManagerOrTheCompressor) {
+  CountingManager given;
+  testsupport::CompressorPtr withManager(createCompressorWithMemManager(kWord, &given));
+  testsupport::VariantColumn texts = markedTexts();
+  testsupport::compressed(*withManager, &texts, Layout::v9x);
+  EXPECT_GT(given.taken, 1);
+
+  testsupport::CompressorPtr own(createCompressorWithMemManager(kWord, nullptr));
+  testsupport::compressed(*own, &texts, Layout::v9x);
+  genMemManager& itself = dynamic_cast<genMemManager&>(*own);
+  const genMemManager::Page page = itself.getPage();
+  EXPECT_TRUE(holdsMarker(page)) << "the compressor's first page is not one its dictionary used";
+  itself.putPage(page.data);
+}
+
+// The number-length coder takes no manager: the one given is left alone.
+TEST(Factory, Numlen32IgnoresTheManager) {
+  CountingManager given;
+  testsupport::CompressorPtr numlen(createCompressorWithMemManager(kNumlen32, &given));
+  EXPECT_TRUE(isExactly<VekNL32compressor>(numlen.get()));
+  std::vector<int> values(5000);
+  for (int i = 0; i < 5000; ++i) values[i] = i * 7919 % 4001;
+  CGenTypeAccessor<int> array(values.data(), static_cast<std::uint32_t>(values.size()));
+  testsupport::compressed(*numlen, &array, Layout::v9x);
+  EXPECT_EQ(given.taken, 0);
+}
+
+// FREQWORD and RLEFREQWORD, when they land: a fresh one has frequentWords
+// set, a fresh SYMBOL, RLESYMBOL or SEPSYMBOL does not; the test goes here.

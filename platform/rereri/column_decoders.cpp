@@ -1,11 +1,18 @@
 #include "platform/rereri/column_decoders.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "platform/rereri/double_reader.h"
+#include "platform/rereri/fixed_reader.h"
 #include "platform/rereri/numlen_reader.h"
 #include "platform/rereri/point_reader.h"
+#include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
+#include "platform/rereri/stream_reader_errors.h"
+#include "platform/rereri/timeDate_reader.h"
+#include "platform/rereri/word_reader.h"
 #include "platform/rereri/zef_field_errors.h"
 #include "platform/rereri/zips_reader.h"
 
@@ -23,25 +30,30 @@ constexpr Guid guidOf(std::uint32_t a, std::uint16_t b, std::uint16_t c, std::ar
           d[4],            d[5],                 d[6],                  d[7]};
 }
 
-// Rows of `width` values of Int, then the null bytes when a value is null.
-template <typename Int, std::size_t width, typename Values>
+// Rows of `width` values of Value, then the null bytes when a value is null.
+template <typename Value, std::size_t width, typename Values>
 void fillColumn(VekColumn& column, std::uint32_t type, const Values& values) {
   const std::size_t count = values.size() / width;
   bool nulls = false;
   for (const auto& value : values) nulls = nulls || !value;
-  const std::uint64_t bytes = std::uint64_t{values.size()} * (sizeof(Int) + 1);
+  const std::uint64_t bytes = std::uint64_t{values.size()} * (sizeof(Value) + 1);
   if (bytes > zefdb_utils::kMaxColumnBytes) field_fault::columnTooLarge(count, bytes);
   column.type = type;
   column.count = static_cast<std::uint32_t>(count);
-  column.valueSize = sizeof(Int) * width;
+  column.valueSize = sizeof(Value) * width;
   column.flags = nulls ? zefdb_utils::kVekColumnNullBytes : 0;
-  column.data = decore::blob_t(static_cast<std::uint32_t>(values.size() * (sizeof(Int) + (nulls ? 1 : 0))));
+  column.data = decore::blob_t(static_cast<std::uint32_t>(values.size() * (sizeof(Value) + (nulls ? 1 : 0))));
   BYTE* out = column.data.data();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    zefdb_utils::storeValue(out + i * sizeof(Int), static_cast<Int>(values[i].value_or(0)));
-    if (nulls) out[values.size() * sizeof(Int) + i] = values[i] ? 0 : 1;
+    zefdb_utils::storeValue(out + i * sizeof(Value), values[i] ? static_cast<Value>(*values[i]) : Value{});
+    if (nulls) out[values.size() * sizeof(Value) + i] = values[i] ? 0 : 1;
   }
   column.data.makeShareable();
+}
+
+// The kinds whose coder refuses the V2 layout have no V2 stream to read.
+void require9x(Layout layout, const char* stream) {
+  if (layout != Layout::v9x) stream_fault::layoutNotWritten(stream);
 }
 
 // NUMLEN and RLENUMLEN columns of either width.
@@ -86,20 +98,91 @@ void decodePoints(std::span<const std::uint8_t> stream, std::size_t rows, Layout
   column.data.makeShareable();
 }
 
+void decodeFixed(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  fillColumn<double, 1>(column, zefdb_utils::kVekFloat64, decodeFixedColumn(stream, rows, layout));
+}
+
+void decodeDouble(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  require9x(layout, "DOUBLE column");
+  fillColumn<double, 1>(column, zefdb_utils::kVekFloat64, decodeDoubleColumn(stream, rows));
+}
+
+// Milliseconds from 1900 as whole seconds and a millisecond part 0..999.
+void decodeDateTime(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  require9x(layout, "DATETIME column");
+  std::vector<std::optional<zefdb_utils::VekTimeRecord>> records;
+  records.reserve(rows);
+  for (const auto& ms : decodeDateTimeColumn(stream, rows)) {
+    if (!ms) {
+      records.emplace_back();
+      continue;
+    }
+    std::int64_t seconds = *ms / 1000, part = *ms % 1000;
+    if (part < 0) {
+      --seconds;
+      part += 1000;
+    }
+    records.push_back(zefdb_utils::VekTimeRecord{seconds, static_cast<std::int32_t>(part), 0});
+  }
+  fillColumn<zefdb_utils::VekTimeRecord, 1>(column, zefdb_utils::kVekDateTime, records);
+}
+
+void decodeRange(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  std::vector<std::optional<std::uint32_t>> numbers;
+  numbers.reserve(4 * rows);
+  for (const RangeValue& value : decodeRangeColumn(stream, rows, layout)) {
+    for (const auto& interval : {value.first, value.second}) {
+      numbers.push_back(interval ? std::optional(interval->low) : std::nullopt);
+      numbers.push_back(interval ? std::optional(interval->high) : std::nullopt);
+    }
+  }
+  fillColumn<std::int32_t, 4>(column, zefdb_utils::kVekInt32Quad, numbers);
+}
+
+// Text entries, then each present value's bytes and its terminator; a null
+// has length 0 and no bytes.
+template <WordKind kind>
+void decodeWords(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  const StringColumn words = decodeWordColumn(stream, rows, {kind, layout});
+  constexpr std::size_t kTerminator = 2;
+  const std::uint64_t entryBytes = std::uint64_t{rows} * sizeof(zefdb_utils::VekTextEntry);
+  const std::uint64_t bytes = entryBytes + words.bytes.size() + kTerminator * rows;
+  if (bytes > zefdb_utils::kMaxColumnBytes) field_fault::columnTooLarge(rows, bytes);
+  column.type = zefdb_utils::kVekString;
+  column.count = static_cast<std::uint32_t>(rows);
+  column.valueSize = sizeof(zefdb_utils::VekTextEntry);
+  column.flags = 0;
+  column.data = decore::blob_t(static_cast<std::uint32_t>(bytes));
+  BYTE* out = column.data.data();
+  BYTE* text = out + entryBytes;
+  for (std::size_t i = 0; i < rows; ++i) {
+    zefdb_utils::VekTextEntry entry{0, nullptr};
+    if (!words.isNull(i)) {
+      const auto value = words.value(i);
+      if (!value.empty()) std::memcpy(text, value.data(), value.size());
+      std::memset(text + value.size(), 0, kTerminator);
+      entry = {static_cast<std::int32_t>(value.size() + kTerminator), text};
+      text += value.size() + kTerminator;
+    }
+    zefdb_utils::storeValue(out + i * sizeof entry, entry);
+  }
+  column.data.makeShareable();
+}
+
 constexpr ColumnKind kKinds[] = {
     {"NUMLEN32", guidOf(0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}), u"INT32", decodeIntegers<decodeNumlenColumn, NumlenWidth::bits32>},
     {"RLENUMLEN", guidOf(0x0EA100F5, 0x6463, 0x4C5C, {0xA2, 0xA7, 0x00, 0x6C, 0x6C, 0xF1, 0x87, 0xEA}), u"INT32", decodeIntegers<decodeRlenumlenColumn, NumlenWidth::bits32>},
     {"ZIPS", guidOf(0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}), u"INT32", decodeZips},
-    {"RANGE", guidOf(0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}), u"INT32", nullptr},
+    {"RANGE", guidOf(0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}), u"INT32", decodeRange},
     {"NUMLEN64", guidOf(0x9710052E, 0x4565, 0x493D, {0xBD, 0xCB, 0x52, 0x73, 0xC1, 0x5C, 0x0C, 0x4C}), u"INT64", decodeIntegers<decodeNumlenColumn, NumlenWidth::bits64>},
     {"RLENUMLEN64", guidOf(0xCF0843E2, 0x572B, 0x4934, {0x98, 0xEF, 0x36, 0x51, 0x50, 0x27, 0x28, 0x82}), u"INT64", decodeIntegers<decodeRlenumlenColumn, NumlenWidth::bits64>},
-    {"FIXED", guidOf(0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}), u"FLOAT64", nullptr},
-    {"DOUBLE", guidOf(0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}), u"FLOAT64", nullptr},
+    {"FIXED", guidOf(0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}), u"FLOAT64", decodeFixed},
+    {"DOUBLE", guidOf(0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}), u"FLOAT64", decodeDouble},
     {"SYMBOL", guidOf(0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}), u"STRING", nullptr},
     {"RLESYMBOL", guidOf(0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}), u"STRING", nullptr},
     {"SEPSYMBOL", guidOf(0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}), u"STRING", nullptr},
-    {"WORD", guidOf(0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}), u"STRING", nullptr},
-    {"RLEWORD", guidOf(0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}), u"STRING", nullptr},
+    {"WORD", guidOf(0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}), u"STRING", decodeWords<WordKind::word>},
+    {"RLEWORD", guidOf(0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}), u"STRING", decodeWords<WordKind::rleWord>},
     {"FREQWORD", guidOf(0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}), u"STRING", nullptr},
     {"RLEFREQWORD", guidOf(0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}), u"STRING", nullptr},
     {"POINT", guidOf(0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}), u"SHAPE", decodePoints<NumlenWidth::bits32>},
@@ -110,7 +193,7 @@ constexpr ColumnKind kKinds[] = {
     {"LINE64", guidOf(0x7E606015, 0xEC12, 0x4097, {0xBD, 0xD6, 0xAA, 0xCA, 0x7A, 0xB6, 0x55, 0x61}), u"SHAPE64", nullptr},
     {"SEPLINE64", guidOf(0x1C6E5DB8, 0x9382, 0x4E74, {0x8E, 0xFD, 0xD9, 0x30, 0x2C, 0x22, 0x76, 0x8D}), u"SHAPE64", nullptr},
     {"BBLINE64", guidOf(0xFB77A6C5, 0x84EE, 0x4BF7, {0xBE, 0x41, 0x3F, 0x63, 0x4D, 0x20, 0xD3, 0x52}), u"SHAPE64", nullptr},
-    {"DATETIME", guidOf(0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}), u"DATETIME", nullptr},
+    {"DATETIME", guidOf(0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}), u"DATETIME", decodeDateTime},
     {"BLOB", guidOf(0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}), u"BLOB", nullptr},
 };
 
@@ -122,5 +205,7 @@ const ColumnKind* findColumnKind(const Guid& compressorGuid) {
   }
   return nullptr;
 }
+
+std::span<const ColumnKind> columnKinds() { return kKinds; }
 
 }  // namespace zefdb

@@ -2,8 +2,12 @@
 // kind decodes into the physical column that formatters convert
 // (container/formatters/vek_column.h): INT32 rows (type 2) for NUMLEN32 and
 // RLENUMLEN, INT64 rows (type 3) for NUMLEN64 and RLENUMLEN64, pairs of
-// INT32 (type 12) for ZIPS, shapes (type 8) for POINT and POINT64. A kind whose reader is not built yet has no
-// decoder; its row adds one when it lands.
+// INT32 (type 12) for ZIPS, four INT32 (type 13: a, b, c, d, an absent
+// interval's two null) for RANGE, FLOAT64 rows (type 6) for FIXED and
+// DOUBLE, records of seconds and milliseconds (type 9) for DATETIME, text
+// entries (type 7: the stored bytes and a terminator of two zero bytes) for
+// WORD and RLEWORD, shapes (type 8) for POINT and POINT64. A kind whose reader is not built yet has no decoder;
+// its row adds one when it lands. The 9.x-only kinds refuse a V2 stream.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +34,9 @@ struct ColumnKind {
 
 // The kind of a compressor GUID; null when no kind has it.
 const ColumnKind* findColumnKind(const Guid& compressorGuid);
+
+// Every kind, those without a reader included.
+std::span<const ColumnKind> columnKinds();
 
 // The stream layout of a format version.
 inline Layout layoutOf(std::uint32_t version) { return version >= 2304 ? Layout::v9x : Layout::v2; }

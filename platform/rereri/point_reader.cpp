@@ -161,7 +161,7 @@ void PointColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span<
   const bool wide = options_.width == NumlenWidth::bits64;
   const bool v9x = options_.layout == Layout::v9x;
   BitReader in(stream, wide ? "POINT64 column" : "POINT column");
-  if (!v9x && wide) stream_fault::noV2Layout(in.streamName());
+  if (!v9x && wide) stream_fault::layoutNotWritten(in.streamName());
   ColumnSections sections(in, options_.layout);
 
   std::uint8_t kinds = 0;

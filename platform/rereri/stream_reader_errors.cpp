@@ -224,7 +224,9 @@ void emptyWithoutEmptyValue(const char* stream, u64 value) {
   corrupt(stream, "value " + n(value) + " has an absent interval, but the stream gives no empty value");
 }
 
-void noV2Layout(const char* stream) { corrupt(stream, "the V2 layout has no such stream"); }
+void layoutNotWritten(const char* stream) {
+  corrupt(stream, "its coder writes the 9.x layout only, and this container has the V2 layout");
+}
 
 void nullRecordWithKinds(const char* stream, u64 record, unsigned flags) {
   corrupt(stream, "record " + n(record) + " is flagged null along with other kinds (flags " + n(flags) + ")");

@@ -85,9 +85,10 @@ using u64 = std::uint64_t;
 [[noreturn]] void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds);
 [[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
 [[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);
+// A kind whose coder writes the 9.x layout only, in a V2 container.
+[[noreturn]] void layoutNotWritten(const char* stream);
 
 // Point streams.
-[[noreturn]] void noV2Layout(const char* stream);
 [[noreturn]] void nullRecordWithKinds(const char* stream, u64 record, unsigned flags);
 
 }  // namespace stream_fault

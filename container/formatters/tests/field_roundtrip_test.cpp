@@ -5,12 +5,15 @@
 // by value with what went in.
 //
 // One table of data sets, each a list of physical fields, each a list of
-// logical fields, run in both format versions. A compressor kind that lands
-// later adds its row to kKinds (and its reader to
-// platform/rereri/column_decoders) and its fields to the data sets.
+// logical fields, run in both format versions (a kind that writes 9.x only
+// in 2304 alone). A compressor kind that lands later adds its row to kKinds
+// (and its reader to platform/rereri/column_decoders) and its fields to the
+// data sets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +28,7 @@
 #include "container/formatters/tests/formatter_test_support.h"
 #include "container/tests/temp_folder.h"
 #include "container/vluint.h"
+#include "core/datetime.h"
 #include "core/tests/test_text.h"
 #include "platform/rereri/zef_field_values.h"
 #include "platform/win/codepage.h"
@@ -33,7 +37,13 @@ using namespace formatter_test;
 
 namespace {
 
-using Cells = std::vector<std::optional<std::int64_t>>;
+// A record's value of a logical field as the data set gives it: an integer
+// (64-bit), a number (double), a text (str_t) or a date-time; empty for a
+// null.
+using Cell = decore::gis_variant_t;
+using Cells = std::vector<Cell>;
+
+const std::int64_t* integerOf(const Cell& cell) { return cell.GetPtr<std::int64_t>(); }
 
 // ---------------------------------------------------------------------------
 // Compressor kinds
@@ -48,7 +58,7 @@ testsupport::VariantColumn int32Column(const std::vector<const Cells*>& fields, 
                                            std::size_t count) {
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
-    const auto& cell = (*fields[0])[i];
+    const std::int64_t* cell = integerOf((*fields[0])[i]);
     cells.push_back(cell ? decore::gis_variant_t(static_cast<int>(*cell)) : decore::gis_variant_t());
   }
   return testsupport::VariantColumn(std::move(cells));
@@ -58,10 +68,15 @@ testsupport::VariantColumn int64Column(const std::vector<const Cells*>& fields, 
                                            std::size_t count) {
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
-    const auto& cell = (*fields[0])[i];
+    const std::int64_t* cell = integerOf((*fields[0])[i]);
     cells.push_back(cell ? decore::gis_variant_t(*cell) : decore::gis_variant_t());
   }
   return testsupport::VariantColumn(std::move(cells));
+}
+
+// Doubles, date-times and texts go in as the data set gives them.
+testsupport::VariantColumn sameColumn(const std::vector<const Cells*>& fields, std::size_t first, std::size_t count) {
+  return testsupport::VariantColumn(Cells(fields[0]->begin() + first, fields[0]->begin() + first + count));
 }
 
 constexpr std::int32_t kInt32Null = 0x7FFFFFFF;  // the default "zvalue" of the 32-bit kinds
@@ -72,11 +87,29 @@ testsupport::VariantColumn zipsColumn(const std::vector<const Cells*>& fields, s
   std::vector<decore::gis_variant_t> cells;
   for (std::size_t i = first; i < first + count; ++i) {
     std::int32_t codes[2];
-    for (int half : {0, 1}) codes[half] = static_cast<std::int32_t>((*fields[half])[i].value_or(kInt32Null));
+    for (int half : {0, 1}) {
+      const std::int64_t* code = integerOf((*fields[half])[i]);
+      codes[half] = code ? static_cast<std::int32_t>(*code) : kInt32Null;
+    }
     cells.push_back(decore::blob_t(codes, sizeof codes));
   }
   return testsupport::VariantColumn(std::move(cells));
 }
+
+// A RANGE row: its four numbers a, b, c, d from four fields without nulls.
+testsupport::VariantColumn rangeColumn(const std::vector<const Cells*>& fields, std::size_t first,
+                                           std::size_t count) {
+  std::vector<decore::gis_variant_t> cells;
+  for (std::size_t i = first; i < first + count; ++i) {
+    std::uint32_t numbers[4];
+    for (int k = 0; k < 4; ++k) numbers[k] = static_cast<std::uint32_t>(*integerOf((*fields[k])[i]));
+    cells.push_back(decore::blob_t(numbers, sizeof numbers));
+  }
+  return testsupport::VariantColumn(std::move(cells));
+}
+
+void fixedPrecision(zefdb_utils::VekParamSet& params) { params.precision = 2; }
+void withMilliseconds(zefdb_utils::VekParamSet& params) { params.hasMillisecs = 1; }
 
 struct Kind {
   const char* name;
@@ -86,6 +119,10 @@ struct Kind {
   std::int64_t intNullValue;  // the parameter block's, from the kind's default "zvalue"
   std::size_t fieldCount;
   PackColumn pack;
+  void (*setParams)(zefdb_utils::VekParamSet&) = nullptr;  // besides intNullValue
+  // Doubles come back to this many decimals (FIXED's precision); -1: bit
+  // for bit.
+  int decimals = -1;
 };
 
 const Kind kKinds[] = {
@@ -100,6 +137,19 @@ const Kind kKinds[] = {
     // Bit 63 tells ZIPS that a null code was given.
     {"ZIPS", {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}}, u"INT32", 4,
      static_cast<std::int64_t>(0x800000007FFFFFFF), 2, zipsColumn},
+    {"FIXED", {0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}}, u"FLOAT64", 8,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, fixedPrecision, 2},
+    {"DOUBLE", {0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}}, u"FLOAT64", 8,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
+    {"DATETIME", {0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}}, u"DATETIME", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, withMilliseconds},
+    // Four INT32 fields: a, b, c, d.
+    {"RANGE", {0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}}, u"INT32", 4,
+     0x7FFFFFFFFFFFFFFF, 4, rangeColumn},
+    {"WORD", {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}}, u"STRING", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
+    {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, u"STRING", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
 };
 
 const Kind& kindNamed(const std::string& name) {
@@ -113,8 +163,14 @@ const Kind& kindNamed(const std::string& name) {
 // Data sets
 // ---------------------------------------------------------------------------
 
-// Nulls::zeros reads a 0 as a null, so that real columns carry nulls.
+// Nulls::zeros reads a 0 as a null, so that real columns carry nulls (a
+// text field takes the data set's nulls either way: zeros makes it
+// nullable).
 enum class Nulls { none, zeros };
+
+// What a property's values become: integers, numbers, texts, or numbers of
+// hours after 2001-01-01 00:00 as date-times to the millisecond.
+enum class Source { integer, number, text, hours };
 
 struct LogicalField {
   const char* property;
@@ -122,6 +178,7 @@ struct LogicalField {
   Nulls nulls;
   std::uint32_t width;  // the field's width: digits, or characters of text
   const char* justification = "";  // text of numbers: "left" or "right", padded with blanks
+  Source source = Source::integer;
 };
 
 struct PhysicalField {
@@ -151,6 +208,9 @@ const std::vector<DataSet>& dataSets() {
            {"RLENUMLEN64", {{"delay", u"STRING", Nulls::zeros, 8, "left"}}},
            {"NUMLEN32", {{"distance", u"DATETIME", Nulls::none, 10}}, 512},
            {"NUMLEN32", {{"distance", u"RASTER", Nulls::none, 4}}, 2304},
+           {"FIXED", {{"time", u"FLOAT64", Nulls::zeros, 15, "", Source::number}}},
+           {"DOUBLE", {{"time", u"FLOAT64", Nulls::none, 15, "", Source::number}}, 2304},
+           {"DATETIME", {{"time", u"DATETIME", Nulls::zeros, 8, "", Source::hours}}, 2304},
        }},
       {"cities",
        "cities.geojsonl",
@@ -160,6 +220,13 @@ const std::vector<DataSet>& dataSets() {
            {"NUMLEN64", {{"population", u"INT64", Nulls::zeros, 20}}},
            {"RLENUMLEN", {{"population", u"INT32", Nulls::zeros, 10}}},
            {"NUMLEN32", {{"cityId", u"STRING", Nulls::none, 4}}},
+           {"WORD", {{"name", u"STRING", Nulls::zeros, 60, "", Source::text}}},
+           {"RLEWORD", {{"country", u"STRING", Nulls::none, 2, "", Source::text}}},
+           {"RANGE",
+            {{"cityId", u"INT32", Nulls::none, 10},
+             {"population", u"INT32", Nulls::none, 10},
+             {"population", u"STRING", Nulls::none, 12, "right"},
+             {"cityId", u"OID", Nulls::none, 10}}},
        }},
       {"borders",
        "borders.geojsonl",
@@ -177,12 +244,32 @@ const std::vector<DataSet>& dataSets() {
 // A data set's column as cells; read once per test program.
 const Cells& cellsOf(const char* file, const LogicalField& field) {
   static std::map<std::string, Cells> cache;
-  const std::string key = std::string(file) + "/" + field.property + (field.nulls == Nulls::zeros ? "/0" : "");
+  const std::string key = std::string(file) + "/" + field.property + (field.nulls == Nulls::zeros ? "/0" : "") +
+                          "/" + std::to_string(static_cast<int>(field.source));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
+  const bool zeros = field.nulls == Nulls::zeros;
   Cells cells;
-  for (std::int64_t value : testsupport::readDataColumn({file, field.property})) {
-    cells.push_back(field.nulls == Nulls::zeros && value == 0 ? std::nullopt : std::optional(value));
+  const testsupport::DataColumn column{file, field.property};
+  const std::int64_t start = decore::datetime_t(2001, 1, 1, 0, 0, 0, 0).value();
+  switch (field.source) {
+    case Source::integer:
+      for (std::int64_t value : testsupport::readDataColumn(column))
+        cells.push_back(zeros && value == 0 ? Cell() : Cell(value));
+      break;
+    case Source::number:
+      for (double value : testsupport::readNumberColumn(column)) cells.push_back(zeros && value == 0 ? Cell() : Cell(value));
+      break;
+    case Source::hours:
+      for (double hours : testsupport::readNumberColumn(column)) {
+        const std::int64_t ms = start + std::llround(hours * 3600000);
+        cells.push_back(zeros && hours == 0 ? Cell() : Cell(decore::datetime_t::fromSeconds64(ms / 1000, ms % 1000)));
+      }
+      break;
+    case Source::text:
+      for (const auto& text : testsupport::readTextColumn(column))
+        cells.push_back(text ? Cell(decore::str_t(win::toUtf16(*text).c_str())) : Cell());
+      break;
   }
   return cache.emplace(key, std::move(cells)).first->second;
 }
@@ -277,6 +364,7 @@ std::vector<std::uint32_t> blockSizes(std::size_t rows, std::size_t perBlock) {
 Bytes compress(const Kind& kind, testsupport::VariantColumn column, std::uint32_t version) {
   zefdb_utils::IVekCompressor* compressor = zefdb_utils::createCompressor(kind.guid);
   compressor->getParamSet()->intNullValue = kind.intNullValue;
+  if (kind.setParams != nullptr) kind.setParams(*compressor->getParamSet());
   testsupport::StreamPtr stream = testsupport::newStream(zefdb_utils::layoutOfFormatVersion(version));
   stream->rewind();
   compressor->compress(&column, zefdb_utils::layoutOfFormatVersion(version), stream.get());
@@ -340,20 +428,36 @@ std::u16string numberText(std::int64_t value, const LogicalField& field) {
   return text;
 }
 
-// What a cell reads back as.
-decore::gis_variant_t expectedValue(const std::optional<std::int64_t>& cell, const LogicalField& field,
-                                    const Kind& kind, std::uint32_t version) {
-  if (!cell) return {};
+// What a cell reads back as: integers as the formatters give them, a text
+// cut to the field's width, doubles, date-times as they went in.
+decore::gis_variant_t expectedValue(const Cell& cell, const LogicalField& field, const Kind& kind,
+                                    std::uint32_t version) {
+  const std::int64_t* integer = integerOf(cell);
+  if (integer == nullptr) {
+    const auto* text = cell.GetPtr<decore::str_t>();
+    if (text != nullptr) return decore::str_t(std::u16string(text->c_str()).substr(0, field.width).c_str());
+    return cell;
+  }
   const std::u16string type = field.logicalType;
-  if (type == u"INT64") return *cell;
-  if (type == u"STRING") return decore::str_t(numberText(*cell, field).c_str());
-  if (type == u"INT16" && version >= kNewFormatVersion) return static_cast<short>(*cell);
-  if (kind.valueSize == 8) return *cell;
-  return static_cast<int>(*cell);
+  if (type == u"INT64") return *integer;
+  if (type == u"STRING") return decore::str_t(numberText(*integer, field).c_str());
+  if (type == u"INT16" && version >= kNewFormatVersion) return static_cast<short>(*integer);
+  if (kind.valueSize == 8) return *integer;
+  return static_cast<int>(*integer);
 }
 
-std::string shown(const decore::gis_variant_t& value) {
+// `decimals` >= 0: a double to that many decimals, else exactly.
+std::string shown(const decore::gis_variant_t& value, int decimals = -1) {
   if (value.IsNull()) return "null";
+  if (const auto* v = value.GetPtr<double>()) {
+    char text[64];
+    if (decimals >= 0)
+      std::snprintf(text, sizeof text, "%.*f", decimals, *v);
+    else
+      std::snprintf(text, sizeof text, "%a", *v);
+    return std::string("double ") + text;
+  }
+  if (const auto* v = value.GetPtr<decore::datetime_t>()) return "date-time " + std::to_string(v->value()) + " ms";
   if (const auto* v = value.GetPtr<short>()) return "short " + std::to_string(*v);
   if (const auto* v = value.GetPtr<int>()) return "int " + std::to_string(*v);
   if (const auto* v = value.GetPtr<std::int64_t>()) return "int64 " + std::to_string(*v);
@@ -369,9 +473,12 @@ std::string numberShown(const decore::gis_variant_t& value) {
   return shown(value);
 }
 
-bool readsNumbers(const LogicalField& field) {
+// The integer formatters answer getValue with the row's number; the
+// date-time formatter of DATETIME columns answers none.
+bool readsNumbers(const LogicalField& field, const Kind& kind) {
   const std::u16string type = field.logicalType;
-  return type == u"INT16" || type == u"INT32" || type == u"INT64" || type == u"OID" || type == u"DATETIME";
+  if (type == u"DATETIME") return std::u16string(kind.physicalType) == u"INT32";
+  return type == u"INT16" || type == u"INT32" || type == u"INT64" || type == u"OID";
 }
 
 // The record holds the formatter's bytes, with the physical field's GUID
@@ -412,13 +519,15 @@ void expectReadBack(const std::string& mainPath, const DataSet& set, const std::
         ASSERT_EQ(values.size(), blocks[b]) << what << ", block " << b;
         const VekColumn physical = zefdb::decodePhysicalColumn(container.main(), pi, b);
         for (std::size_t r = 0; r < values.size() && mismatches < 5; ++r) {
-          const std::string expected = shown(expectedValue(cells[first + r], logical, *fields[pi].kind, version));
-          if (shown(values[r]) != expected) {
+          const int decimals = fields[pi].kind->decimals;
+          const std::string expected =
+              shown(expectedValue(cells[first + r], logical, *fields[pi].kind, version), decimals);
+          if (shown(values[r], decimals) != expected) {
             ++mismatches;
-            ADD_FAILURE() << what << ", block " << b << ", row " << r << ": read " << shown(values[r])
+            ADD_FAILURE() << what << ", block " << b << ", row " << r << ": read " << shown(values[r], decimals)
                           << ", expected " << expected;
           }
-          if (!readsNumbers(logical)) continue;
+          if (!readsNumbers(logical, *fields[pi].kind)) continue;
           VekColumn row = rowOf(physical, static_cast<std::uint32_t>(r));
           decore::gis_variant_t value;
           formatter->getValue(&row, value);

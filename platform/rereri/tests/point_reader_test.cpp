@@ -83,7 +83,7 @@ TEST(PointFaults, EachFaultHasItsText) {
   nulls2.bit(1).bit(1);
   const std::vector<Case> cases{
       {"POINT64 in V2", hexBytes("03"), 1, {NumlenWidth::bits64, Layout::v2},
-       "Corrupt POINT64 column: the V2 layout has no such stream"},
+       "Corrupt POINT64 column: its coder writes the 9.x layout only, and this container has the V2 layout"},
       {"Z flag 1 1", withByte(zAndNulls, 4, zAndNulls[4] | 8), 2, kPointV9x,
        "Corrupt POINT column: Z flag's second bit at bit 35 is 1, not 0"},
       {"coordinates coder in delta mode", block9x(delta.align().bytes(), {}), 1, kPointV9x,
