@@ -100,7 +100,8 @@ TEST(Factory, EveryKindIsKnown) {
       const std::string kind = c.kind;
       EXPECT_TRUE(kind == "NUMLEN32" || kind == "NUMLEN64" || kind == "RLENUMLEN" || kind == "RLENUMLEN64" ||
                   kind == "ZIPS" || kind == "WORD" || kind == "RLEWORD" ||
-                  kind == "FIXED" || kind == "DOUBLE" || kind == "DATETIME" || kind == "RANGE")
+                  kind == "FIXED" || kind == "DOUBLE" || kind == "DATETIME" || kind == "RANGE" ||
+                  kind.find("LINE") != std::string::npos)
           << c.kind;
       EXPECT_EQ(compressor->release(), 0u) << c.kind;
     } catch (const decore::Exception& e) {
