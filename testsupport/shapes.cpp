@@ -32,7 +32,8 @@ decore::shp_t makeShape(const ShapeSpec& spec) {
     for (std::uint32_t j = 0; j < curves; ++j) {
       BYTE* record = shape.curves(j);
       std::memcpy(record, &spec.curves[j].startPoint, 4);
-      std::memcpy(record + 8, spec.curves[j].parameters.data(), spec.curves[j].parameters.size());
+      const auto& parameters = spec.curves[j].parameters;
+      if (!parameters.empty()) std::memcpy(record + 8, parameters.data(), parameters.size());
     }
   }
   if (!spec.tail.empty()) std::memcpy(const_cast<BYTE*>(shape.multipatchTail()), spec.tail.data(), spec.tail.size());
