@@ -1,7 +1,7 @@
 // The column benchmark: every family of the tables below over the real
 // columns of the shared data sets, cut into blocks of 1000 rows as the
 // pipeline cuts them: the integer families over the integer columns, the
-// others (texts, doubles, date-times, ranges) over columns of their own. One JSON line per kind, layout and
+// others (texts, doubles, date-times, ranges, shapes) over columns of their own. One JSON line per kind, layout and
 // column; every line starts with
 //   kind, column                       what was measured; the integer
 //   sorted, null_every                 families' column as it comes or
@@ -42,6 +42,7 @@ const OwnColumnsFamily kOwnColumnsFamilies[] = {
     {"FIXED", bench::benchFixed},
     {"DATETIME", bench::benchDateTime},
     {"RANGE", bench::benchRange},
+    {"LINE", bench::benchLine},
 };
 
 }  // namespace

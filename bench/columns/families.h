@@ -23,5 +23,6 @@ void benchDouble();
 void benchFixed();
 void benchDateTime();
 void benchRange();
+void benchLine();
 
 }  // namespace bench

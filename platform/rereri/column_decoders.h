@@ -2,7 +2,8 @@
 // kind decodes into the physical column that formatters convert
 // (container/formatters/vek_column.h): INT32 rows (type 2) for NUMLEN32 and
 // RLENUMLEN, INT64 rows (type 3) for NUMLEN64 and RLENUMLEN64, pairs of
-// INT32 (type 12) for ZIPS. A kind whose reader is not built yet has no
+// INT32 (type 12) for ZIPS, shapes in grid units (type 8) for the line
+// kinds (line_reader.h). A kind whose reader is not built yet has no
 // decoder; its row adds one when it lands.
 #pragma once
 
