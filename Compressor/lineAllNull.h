@@ -1,13 +1,14 @@
-// The block of a geometry column without a present record, shared by the
-// line and point kinds (layout in lineAllNull.cpp).
+// The block of a shape column without a non-null record (an empty block
+// included), shared by the line and point compressors:
+//   9.x: u16 byte sum 3 | u16 byte sum 0 | bits 1, 1, zero bits to a byte:
+//        03 00 00 00 03
+//   V2:  bits 1, 1, zero bits to a byte: 03
 #pragma once
 
 #include "Compressor/zeftypes.h"
 
 namespace zefdb_utils {
 
-// The whole block, allocation and finish included. is9x: the 9.x layout,
-// with its block header.
 void writeLineAllNull(VekBitStream* stream, bool is9x);
 
 }  // namespace zefdb_utils

@@ -10,6 +10,7 @@
 #include "Compressor/double.h"
 #include "Compressor/fixed.h"
 #include "Compressor/genMemPool.h"
+#include "Compressor/line.h"
 #include "Compressor/numlen.h"
 #include "Compressor/point.h"
 #include "Compressor/rangeCompressor.h"
@@ -113,14 +114,14 @@ TEST(Factory, EveryKindYieldsItsClass) {
       {"RLEWORD", u"{AC7853B4-C7DF-471D-925A-21C9D35F96E5}", isExactly<VekGenRleWordCompressor>},
       {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}", nullptr},
       {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}", nullptr},
-      {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}", nullptr},
-      {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}", nullptr},
-      {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}", nullptr},
-      {"BBLINE64", u"{FB77A6C5-84EE-4BF7-BE41-3F634D20D352}", nullptr},
+      {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}", isExactly<VekLineCompressor>},
+      {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}", isExactly<VekLine64Compressor>},
+      {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}", isExactly<VekSepLine64Compressor>},
+      {"BBLINE64", u"{FB77A6C5-84EE-4BF7-BE41-3F634D20D352}", isExactly<VekBBox64Compressor>},
       {"DOUBLE", u"{A5B23CCE-37FD-4338-A8EB-819B301EE4F1}", isExactly<VekDblCompressor>},
       {"DATETIME", u"{F9D26385-96E4-46EA-8847-D2032C7F9354}", isExactly<VekTimeCompressor>},
-      {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}", nullptr},
-      {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}", nullptr},
+      {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}", isExactly<VekSepLineCompressor>},
+      {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}", isExactly<VekBBoxCompressor>},
       {"RANGE", u"{6983D415-46F5-4D4C-811A-9F5FD6558C14}", isExactly<VekRangeCompressor>},
       {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}", nullptr},
       // No registry name: the blob compressor.

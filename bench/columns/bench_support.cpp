@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <lzma.h>
 
 namespace bench {
 
@@ -152,27 +151,5 @@ void ZstdBlocks::decompressAll() {
 // ---------------------------------------------------------------------------
 // xz
 // ---------------------------------------------------------------------------
-
-std::size_t xzBytes(const std::vector<std::span<const std::uint8_t>>& raw) {
-  constexpr std::uint32_t kPreset = 6;
-  std::size_t total = 0;
-  std::vector<std::uint8_t> compressed, decompressed;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    compressed.resize(lzma_stream_buffer_bound(raw[i].size()));
-    std::size_t size = 0;
-    if (lzma_easy_buffer_encode(kPreset, LZMA_CHECK_CRC32, nullptr, raw[i].data(), raw[i].size(), compressed.data(),
-                                &size, compressed.size()) != LZMA_OK)
-      fail("xz: block " + std::to_string(i) + " does not compress");
-    decompressed.resize(raw[i].size());
-    std::uint64_t memoryLimit = UINT64_MAX;
-    std::size_t in = 0, out = 0;
-    if (lzma_stream_buffer_decode(&memoryLimit, 0, nullptr, compressed.data(), &in, size, decompressed.data(), &out,
-                                  decompressed.size()) != LZMA_OK ||
-        out != raw[i].size() || std::memcmp(decompressed.data(), raw[i].data(), out) != 0)
-      fail("xz: block " + std::to_string(i) + " decompresses wrongly");
-    total += size;
-  }
-  return total;
-}
 
 }  // namespace bench

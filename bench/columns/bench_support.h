@@ -88,8 +88,4 @@ class ZstdBlocks {
   std::size_t bytes_ = 0;
 };
 
-// The bytes of xz (liblzma, preset 6) over the same raw bytes per block;
-// checks that every block comes back equal.
-std::size_t xzBytes(const std::vector<std::span<const std::uint8_t>>& raw);
-
 }  // namespace bench

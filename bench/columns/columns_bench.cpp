@@ -1,7 +1,7 @@
 // The column benchmark: every family of the tables below over the real
 // columns of the shared data sets, cut into blocks of 1000 rows as the
 // pipeline cuts them: the integer families over the integer columns, the
-// others (texts, doubles, date-times, ranges, points) over columns of their own. One JSON line per kind, layout and
+// others (texts, doubles, date-times, ranges, points, lines) over columns of their own. One JSON line per kind, layout and
 // column; every line starts with
 //   kind, column                       what was measured; the integer
 //   sorted, null_every                 families' column as it comes or
@@ -43,6 +43,7 @@ const OwnColumnsFamily kOwnColumnsFamilies[] = {
     {"DATETIME", bench::benchDateTime},
     {"RANGE", bench::benchRange},
     {"POINT", bench::benchPoint},
+    {"LINE", bench::benchLine},
 };
 
 }  // namespace

@@ -24,5 +24,6 @@ void benchFixed();
 void benchDateTime();
 void benchRange();
 void benchPoint();
+void benchLine();
 
 }  // namespace bench

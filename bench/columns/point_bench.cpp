@@ -10,6 +10,7 @@
 #include "Compressor/point.h"
 #include "bench/columns/families.h"
 #include "bench/columns/value_kinds.h"
+#include "bench/columns/xz_blocks.h"
 #include "container/vluint.h"
 #include "core/shp.h"
 #include "platform/rereri/point_reader.h"
@@ -110,7 +111,7 @@ void benchPoint() {
   std::vector<std::vector<std::uint8_t>> rawBlocks;
   for (const auto& block : blocks) rawBlocks.push_back(rawPoints(block));
   const std::vector<std::span<const std::uint8_t>> raw(rawBlocks.begin(), rawBlocks.end());
-  const std::size_t xz = xzBytes(raw);
+  const std::size_t xz = XzBlocks(raw).bytes();
   const std::size_t varint = varintBytes(blocks);
   for (zefdb_utils::Layout layout : testsupport::kLayouts)
     benchKind("POINT", kPoint, layout, blocks, shapes.size(), raw, xz, varint);

@@ -25,6 +25,8 @@ U getVarUint5As(BitReader& in) {
   }
 }
 
+}  // namespace
+
 // Eight bytes at a time: byte pairs add up in four 16-bit lanes, folded
 // before they can overflow (a round adds at most 510 to a lane).
 unsigned byteSum(std::span<const std::uint8_t> bytes) {
@@ -43,8 +45,6 @@ unsigned byteSum(std::span<const std::uint8_t> bytes) {
   for (; i < bytes.size(); ++i) total += bytes[i];
   return static_cast<unsigned>(total & 0xFFFF);
 }
-
-}  // namespace
 
 std::uint32_t BitReader::getVarUint5() { return getVarUint5As<std::uint32_t>(*this); }
 std::uint64_t BitReader::getVarUint5x64() { return getVarUint5As<std::uint64_t>(*this); }
@@ -97,8 +97,9 @@ BlockHeader readBlockHeader(BitReader& in) {
   return {headerSum, valueSum};
 }
 
-void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section) {
-  const unsigned sum = byteSum(in.bytes().subspan(beginByte, in.bytePosition() - beginByte));
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section,
+                     unsigned addend) {
+  const unsigned sum = (byteSum(in.bytes().subspan(beginByte, in.bytePosition() - beginByte)) + addend) & 0xFFFF;
   if (sum != stored) stream_fault::sectionSum(in.streamName(), section, sum, stored);
 }
 
@@ -108,10 +109,10 @@ ColumnSections::ColumnSections(BitReader& in, Layout layout) : in_(in), v9x_(lay
   sectionBegin_ = in_.bytePosition();
 }
 
-void ColumnSections::endHeaders() {
+void ColumnSections::endHeaders(unsigned addend) {
   if (!v9x_) return;
   in_.alignToByte();
-  checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section");
+  checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section", addend);
   sectionBegin_ = in_.bytePosition();
 }
 

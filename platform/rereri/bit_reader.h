@@ -155,9 +155,13 @@ struct BlockHeader {
   std::uint16_t valueSum;
 };
 BlockHeader readBlockHeader(BitReader& in);
+// The sum of the bytes modulo 65536.
+unsigned byteSum(std::span<const std::uint8_t> bytes);
 // Checks the sum of the bytes from `beginByte` up to the reader's aligned
-// position against `stored`; `section` names the section in the fault text.
-void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section);
+// position, plus `addend` (what the writer adds to the bytes' sum), against
+// `stored`; `section` names the section in the fault text.
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section,
+                     unsigned addend = 0);
 
 // The frame of a column stream around its coder headers and its values:
 // 9.x opens with the block header, and each section ends with zero bits to
@@ -168,7 +172,8 @@ void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t s
 class ColumnSections {
  public:
   ColumnSections(BitReader& in, Layout layout);
-  void endHeaders();
+  // `addend` as for checkSectionSum.
+  void endHeaders(unsigned addend = 0);
   // valueCount names the values in the fault text.
   void end(std::size_t valueCount);
 

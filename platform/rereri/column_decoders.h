@@ -6,8 +6,9 @@
 // interval's two null) for RANGE, FLOAT64 rows (type 6) for FIXED and
 // DOUBLE, records of seconds and milliseconds (type 9) for DATETIME, text
 // entries (type 7: the stored bytes and a terminator of two zero bytes) for
-// WORD and RLEWORD, shapes (type 8) for POINT and POINT64. A kind whose reader is not built yet has no decoder;
-// its row adds one when it lands. The 9.x-only kinds refuse a V2 stream.
+// WORD and RLEWORD, shapes (type 8) for POINT and POINT64 and, in grid
+// units, for the line kinds (line_reader.h). A kind whose reader is not
+// built yet has no decoder; its row adds one when it lands. The 9.x-only kinds refuse a V2 stream.
 #pragma once
 
 #include <cstddef>

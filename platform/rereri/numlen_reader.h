@@ -69,6 +69,9 @@ class NumlenDecoder {
   // one's, keeping the tables' storage: for a reader going from block to
   // block. The delta base starts again from 0.
   void readHeader(BitReader& in);
+  // The delta base starts again from 0, as before the first value: for a
+  // reader that goes back to a value of the stream.
+  void restart() { previous_ = 0; }
 
   // The value that every code gives without reading a bit, if so: a
   // one-leaf table of a class without remaining bits, in offset mode, or of

@@ -91,5 +91,26 @@ using u64 = std::uint64_t;
 // Point streams.
 [[noreturn]] void nullRecordWithKinds(const char* stream, u64 record, unsigned flags);
 
+// Line streams: the block, its record table and its records (counted
+// from 0 in column order).
+[[noreturn]] void tableCount(const char* stream, u64 count, u64 rows);
+[[noreturn]] void tableOffset(const char* stream, u64 record, u64 offset, u64 reached);
+[[noreturn]] void tableBox(const char* stream, u64 record);
+// `field` names the total: "points", "parts".
+[[noreturn]] void blockTotal(const char* stream, const char* field, u64 decoded, u64 header);
+[[noreturn]] void recordBeyondTotal(const char* stream, u64 record, const char* field, u64 count, u64 left);
+[[noreturn]] void recordPointsPastBits(const char* stream, u64 record, u64 points, u64 bitsLeft);
+// `field` names what was coded as a null: "part count", "part size".
+[[noreturn]] void recordCodedNull(const char* stream, u64 record, const char* field);
+[[noreturn]] void recordHalfNullPoint(const char* stream, u64 record, u64 point);
+[[noreturn]] void recordEmptyWithKinds(const char* stream, u64 record, unsigned kinds);
+[[noreturn]] void recordPartsWithoutPoints(const char* stream, u64 record, u64 parts);
+[[noreturn]] void recordShapeType(const char* stream, u64 record, u64 parts, u64 points, unsigned generalType);
+[[noreturn]] void recordWithoutCurves(const char* stream, u64 record);
+[[noreturn]] void curveStartOutside(const char* stream, u64 record, u64 segment, u64 start, u64 points);
+[[noreturn]] void curveBeforePrevious(const char* stream, u64 record, u64 segment, u64 start, u64 previous);
+// `what` says what is wrong with the tail.
+[[noreturn]] void multipatchTail(const char* stream, u64 record, u64 size, const char* what);
+
 }  // namespace stream_fault
 }  // namespace zefdb

@@ -8,6 +8,7 @@
 #include "platform/rereri/bit_vector_reader.h"
 #include "platform/rereri/double_reader.h"
 #include "platform/rereri/fixed_reader.h"
+#include "platform/rereri/line_reader.h"
 #include "platform/rereri/hufftree_reader.h"
 #include "platform/rereri/numlen_reader.h"
 #include "platform/rereri/point_reader.h"
@@ -17,6 +18,7 @@
 #include "platform/rereri/timeDate_reader.h"
 #include "platform/rereri/zips_reader.h"
 #include "platform/rereri/tests/golden_streams.h"
+#include "platform/rereri/tests/line_stream_builder.h"
 
 namespace zefdb::test {
 namespace {
@@ -184,6 +186,50 @@ TEST(ReaderFuzz, PointColumnsDecodeOrThrow) {
   fuzz(3792, bytesOf(pointGoldens()), [&](const Bytes& bytes, std::mt19937& random) {
     const std::size_t count = random() % 16;
     ASSERT_EQ(decodePointColumn(bytes, count, kEveryKind[random() % 3]).size(), count);
+  });
+}
+
+TEST(ReaderFuzz, LineColumnsDecodeOrThrow) {
+  // V2 LINE of two parts with a null and an empty record; 9.x LINE with Z,
+  // M, IDs, a null point and a curve; BBLINE64 with delta part sizes.
+  using Point = std::optional<std::pair<std::int64_t, std::int64_t>>;
+  auto record = [](std::vector<std::uint32_t> sizes, std::vector<Point> points) {
+    TestRecord r;
+    r.sizes = std::move(sizes);
+    r.points = std::move(points);
+    return r;
+  };
+  TestRecord null;
+  null.null = true;
+  std::vector<TestLineBlock> blocks(3);
+  blocks[0].layout = Layout::v2;
+  blocks[0].records = {record({2, 1}, {{{1, 2}}, {{3, 5}}, {{-4, 0}}}), null, TestRecord{}, record({1}, {{{9, 9}}})};
+  TestRecord rich = record({4}, {{{0, 0}}, Point{}, {{5, 6}}, {{7, 9}}});
+  rich.zs = {1, std::nullopt, 3, 4};
+  rich.ms = {0.5, 1.5, -2.5, 8};
+  rich.ids = {1, 2, 3, 4};
+  TestRecord curved = record({3}, {{{1, 1}}, {{0, 0}}, {{0, 0}}});
+  curved.curves = {{1, 4, {1.5, 2.5, 3.5, 4.5}, std::vector<std::uint8_t>(32, 7)}};
+  blocks[1].records = {rich, null, curved, TestRecord{}};
+  blocks[2].kind = LineKind::bbLine64;
+  blocks[2].records = {record({2, 2}, {{{1, 2}}, {{3, 4}}, {{std::int64_t(1) << 40, 0}}, {{0, 1}}}), TestRecord{},
+                       record({1}, {{{-8, -8}}})};
+  std::vector<Bytes> valid;
+  for (TestLineBlock& block : blocks) valid.push_back(block.build());
+  valid.push_back(hexBytes("03 00 00 00 03"));
+  constexpr LineStreamOptions kKinds[] = {{LineKind::line, Layout::v2},      {LineKind::line, Layout::v9x},
+                                          {LineKind::sepLine, Layout::v2},   {LineKind::bbLine, Layout::v9x},
+                                          {LineKind::line64, Layout::v9x},   {LineKind::bbLine64, Layout::v9x}};
+  fuzz(2141, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t rows = random() % 6;
+    const LineStreamOptions options = kKinds[random() % 6];
+    zefdb_utils::VekColumn column;
+    decodeLineColumn(bytes, rows, options, column);
+    ASSERT_EQ(column.shapes.size(), rows);
+    if (options.kind == LineKind::bbLine || options.kind == LineKind::bbLine64) {
+      SeparatedLineReader reader(bytes, rows, options);
+      for (std::size_t k = 0; k < rows; ++k) ASSERT_TRUE(reader.record(k) == column.shapes[k]);
+    }
   });
 }
 
