@@ -385,7 +385,7 @@ TEST(LineReader, InconsistentStreamsAreRefused) {
   EXPECT_NE(faultText([&] {
               zefdb_utils::VekColumn column;
               decodeLineColumn(hexBytes("03"), 0, {LineKind::line64, Layout::v2}, column);
-            }).find("only in the 9.x layout"),
+            }).find("writes the 9.x layout only"),
             std::string::npos);
   // One record fewer than the block's: its points stay in the header's total.
   TestLineBlock two = twoShapesV2(false);
