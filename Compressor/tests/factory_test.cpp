@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Compressor/freqWord.h"
 #include "Compressor/numlen.h"
+#include "Compressor/vekBlob.h"
 #include "Compressor/word.h"
 #include "core/exception.h"
 #include "core/guid.h"
 #include "core/tests/test_text.h"
+#include "testsupport/columns.h"
+#include "testsupport/streams.h"
 
 using namespace zefdb_utils;
 
@@ -48,6 +52,51 @@ TEST(Factory, StringKindsTakeTheMemoryManager) {
     EXPECT_EQ(numlen->release(), 0u);
   }
   EXPECT_EQ(createCompressorWithMemManager(GUID_NULL, &manager), nullptr);
+}
+
+// The symbol and frequent-word kinds are their classes, and their
+// dictionaries draw pages from the manager they were given.
+TEST(Factory, SymbolKindsAreTheirClassesAndTakeTheManager) {
+  struct CountingManager : genMemManager {
+    Page getPage() override {
+      ++pages;
+      return genMemManager::getPage();
+    }
+    int pages = 0;
+  };
+  struct Case {
+    GUID guid;
+    bool (*isClass)(IVekCompressor*);
+  };
+  const Case cases[] = {
+      {{0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}},
+       [](IVekCompressor* c) {
+         return dynamic_cast<VekGenSymbolCompressor*>(c) != nullptr && dynamic_cast<VekGenFreqWordCompressor*>(c) == nullptr &&
+                dynamic_cast<VekGenRleSymbolCompressor*>(c) == nullptr && dynamic_cast<VekGenSepSymbolCompressor*>(c) == nullptr;
+       }},
+      {{0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenRleSymbolCompressor*>(c) != nullptr; }},
+      {{0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenSepSymbolCompressor*>(c) != nullptr; }},
+      {{0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}},
+       [](IVekCompressor* c) {
+         return dynamic_cast<VekGenFreqWordCompressor*>(c) != nullptr && dynamic_cast<VekGenRleFreqWordCompressor*>(c) == nullptr;
+       }},
+      {{0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenRleFreqWordCompressor*>(c) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    CountingManager manager;
+    testsupport::CompressorPtr coder(createCompressorWithMemManager(c.guid, &manager));
+    EXPECT_TRUE(c.isClass(coder.get()));
+    testsupport::VariantColumn column({decore::gis_variant_t(decore::str_t(u"a b")), decore::gis_variant_t()});
+    testsupport::compressed(*coder, &column, Layout::v2);
+    EXPECT_GT(manager.pages, 0);
+  }
+  constexpr GUID kBlob = {0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}};
+  genMemManager manager;
+  testsupport::CompressorPtr blob(createCompressorWithMemManager(kBlob, &manager));
+  EXPECT_NE(dynamic_cast<VekBlobCompressor*>(blob.get()), nullptr);
 }
 
 TEST(Factory, UnknownGuidsGiveNull) {
@@ -99,7 +148,8 @@ TEST(Factory, EveryKindIsKnown) {
       ASSERT_NE(compressor, nullptr) << c.kind;
       const std::string kind = c.kind;
       EXPECT_TRUE(kind == "NUMLEN32" || kind == "NUMLEN64" || kind == "RLENUMLEN" || kind == "RLENUMLEN64" ||
-                  kind == "ZIPS" || kind == "WORD" || kind == "RLEWORD" ||
+                  kind == "ZIPS" || kind == "WORD" || kind == "RLEWORD" || kind == "SYMBOL" || kind == "RLESYMBOL" ||
+                  kind == "SEPSYMBOL" || kind == "FREQWORD" || kind == "RLEFREQWORD" || kind == "BLOB" ||
                   kind == "FIXED" || kind == "DOUBLE" || kind == "DATETIME" || kind == "RANGE")
           << c.kind;
       EXPECT_EQ(compressor->release(), 0u) << c.kind;
