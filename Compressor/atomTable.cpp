@@ -28,8 +28,7 @@ void AtomTable::release() {
   direct_ = nullptr;
   wide_.clear();
   atoms_.clear();
-  counts_.clear();
-  runs_.clear();
+  weights_.clear();
 }
 
 void AtomTable::sort(std::uint32_t* symbols, std::uint32_t* counts, std::uint32_t* runs) {
@@ -41,8 +40,8 @@ void AtomTable::sort(std::uint32_t* symbols, std::uint32_t* counts, std::uint32_
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t s = order_[i];
     symbols[i] = atoms_[s];
-    counts[i] = counts_[s];
-    if (runs != nullptr) runs[i] = runs_[s];
+    counts[i] = weights_[s].count;
+    if (runs != nullptr) runs[i] = weights_[s].runs;
     indexes[s] = i;
   }
   setAll(indexes);

@@ -28,9 +28,9 @@ class AtomTable {
   void release();
 
   void add(std::uint32_t atom, std::uint32_t count, std::uint32_t runs) {
-    const std::uint32_t s = slot(atom);
-    counts_[s] += count;
-    runs_[s] += runs;
+    Weights& w = weights_[slot(atom)];
+    w.count += count;
+    w.runs += runs;
   }
   std::uint32_t size() const { return static_cast<std::uint32_t>(atoms_.size()); }
 
@@ -50,10 +50,9 @@ class AtomTable {
   // The slot of an atom, a new one for an atom not seen yet.
   std::uint32_t slot(std::uint32_t atom) {
     std::uint32_t& held = direct_ != nullptr ? direct_[atom] : wide_[atom];
-    if (held == 0) {
+    if (held == 0) [[unlikely]] {
       atoms_.push_back(atom);
-      counts_.push_back(0);
-      runs_.push_back(0);
+      weights_.push_back({0, 0});
       held = static_cast<std::uint32_t>(atoms_.size());
     }
     return held - 1;
@@ -66,9 +65,12 @@ class AtomTable {
   // Before sort: slot + 1 (0: not seen); after: symbol index, then code.
   std::uint32_t* direct_ = nullptr;
   std::unordered_map<std::uint32_t, std::uint32_t> wide_;
+  struct Weights {
+    std::uint32_t count;
+    std::uint32_t runs;
+  };
   std::vector<std::uint32_t> atoms_;  // by slot
-  std::vector<std::uint32_t> counts_;
-  std::vector<std::uint32_t> runs_;
+  std::vector<Weights> weights_;
   std::vector<std::uint32_t> order_;  // slots by atom
 };
 

@@ -6,7 +6,7 @@
 // terminator atom 0 among them), symbols s and up the frequent words in key
 // order. The separator is the atom separatorValue (32, a space, unless set).
 // Building it:
-//   1. The keys are walked from the last to the first in key order. A key of
+//   1. The keys are walked from the longest to the shortest. A key of
 //      one atom becomes that atom's weight. A key of one value (or one run)
 //      that holds a separator is cut at its separators: every piece of two
 //      atoms or more becomes a key of its own (or adds to the equal key),
@@ -117,10 +117,7 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
     if (length > atomSize) {
       const std::uint32_t before = dictionary.size();
       KeyNode* held = dictionary.insert(length, piece, c1, r1, false);
-      if (dictionary.size() != before) {
-        pieces_.push_back(held);
-        std::push_heap(pieces_.begin(), pieces_.end(), keyLess);
-      }
+      if (dictionary.size() != before) byLength_[length / atomSize].push_back(held);
     } else if (length == atomSize) {
       atoms.add(atomAt(piece), c1, r1);
     }
@@ -135,25 +132,23 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
 }
 
 void VekGenFreqWordCompressor::splitRareKeys() {
-  const std::span<KeyNode* const> ordered = dictionary.inOrder();
+  const std::span<KeyNode* const> keys = dictionary.inArrivalOrder();
+  if (byLength_.size() < maxAtoms + 1) byLength_.resize(maxAtoms + 1);
+  for (auto& group : byLength_) group.clear();
+  for (KeyNode* node : keys) byLength_[node->length / atomSize].push_back(node);
+  // Pieces add keys: about as many again as the values have.
+  dictionary.reserve(2 * std::size_t(keys.size()) + 16);
   visited_.clear();
-  pieces_.clear();
-  std::size_t next = ordered.size();
-  while (next != 0 || !pieces_.empty()) {
-    KeyNode* node;
-    if (pieces_.empty() || (next != 0 && keyLess(pieces_.front(), ordered[next - 1]))) {
-      node = ordered[--next];
-    } else {
-      std::pop_heap(pieces_.begin(), pieces_.end(), keyLess);
-      node = pieces_.back();
-      pieces_.pop_back();
-    }
-    visited_.push_back(node);
-    if (node->length == atomSize) {
-      atoms.add(atomAt(node->bytes), node->count, node->runs);
-      node->count = node->runs = 0;
-    } else if (node->count == 1 || node->runs == 1) {
-      cutAtSeparators(node);
+  for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
+    // Pieces go only to shorter groups, so that this one stays as it is.
+    for (KeyNode* node : byLength_[atomsLong]) {
+      visited_.push_back(node);
+      if (atomsLong == 1) {
+        atoms.add(atomAt(node->bytes), node->count, node->runs);
+        node->count = node->runs = 0;
+      } else if (node->count == 1 || node->runs == 1) {
+        cutAtSeparators(node);
+      }
     }
   }
 }
@@ -211,18 +206,16 @@ void VekGenFreqWordCompressor::buildCode(Layout layout) {
   atoms.sort(symbols, byOccurrences_.weights.data(), byRuns_.weights.data());
   byOccurrences_.words.clear();
   byRuns_.words.clear();
-  for (auto it = visited_.rbegin(); it != visited_.rend(); ++it) {
-    KeyNode* node = *it;
+  for (KeyNode* node : visited_) {
     node->index = kNoWord;
-    if (node->count > 1) {
-      byOccurrences_.words.push_back(node);
-      byOccurrences_.weights.push_back(node->count);
-    }
-    if (repeatMode && node->runs > 1) {
-      byRuns_.words.push_back(node);
-      byRuns_.weights.push_back(node->runs);
-    }
+    if (node->count > 1) byOccurrences_.words.push_back(node);
+    if (repeatMode && node->runs > 1) byRuns_.words.push_back(node);
   }
+  // The words in key order; they are few beside the keys.
+  std::sort(byOccurrences_.words.begin(), byOccurrences_.words.end(), keyLess);
+  std::sort(byRuns_.words.begin(), byRuns_.words.end(), keyLess);
+  for (const KeyNode* word : byOccurrences_.words) byOccurrences_.weights.push_back(word->count);
+  for (const KeyNode* word : byRuns_.words) byRuns_.weights.push_back(word->runs);
 
   const TableForm form = headerTableForm(layout);
   costBits = pruneWords(byOccurrences, byOccurrences_) + byOccurrences.getTableCost(form, 0);

@@ -39,8 +39,10 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
     std::vector<std::uint32_t> spelledBits;
   };
 
-  // Cuts the rare keys at their separators, walking the keys from the last
-  // to the first, pieces included; visited_ ends in descending key order.
+  // Cuts the rare keys at their separators, walking the keys from the
+  // longest to the shortest, pieces included (a piece is shorter than its
+  // key, so that every key is reached after all it gets); visited_ holds
+  // every key at the end.
   void splitRareKeys();
   void cutAtSeparators(KeyNode* node);
   // Drops the words whose table entry costs more than it saves, pass after
@@ -49,7 +51,8 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
   std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
 
   std::vector<KeyNode*> visited_;
-  std::vector<KeyNode*> pieces_;  // a heap, the largest key on top
+  // Per length in atoms, the keys to walk: the dictionary's, then pieces.
+  std::vector<std::vector<KeyNode*>> byLength_;
   WordCode byOccurrences_;
   WordCode byRuns_;
   const WordCode* chosen_ = nullptr;

@@ -175,6 +175,11 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
   return node;
 }
 
+void genKeyTree::reserve(std::size_t keys) {
+  if (slots_.empty()) clear();
+  if (2 * keys > slots_.size()) resize(std::bit_ceil(2 * keys + 1));
+}
+
 std::size_t genKeyTree::slotOf(std::uint32_t tag, std::uint32_t length, const std::uint8_t* bytes) const {
   std::size_t at = tag & mask_;
   for (; slots_[at].node != 0; at = (at + 1) & mask_) {

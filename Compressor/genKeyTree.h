@@ -46,6 +46,8 @@ class genKeyTree {
   // copy), referenced otherwise.
   KeyNode* insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t runs, bool copy);
 
+  // Room for `keys` keys in all without growing on the way.
+  void reserve(std::size_t keys);
   // The node of an equal key, or null; adds nothing.
   KeyNode* find(std::uint32_t length, const std::uint8_t* bytes) const;
 
