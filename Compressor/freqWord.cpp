@@ -189,6 +189,7 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
 }
 
 void VekGenFreqWordCompressor::buildCode(Layout layout) {
+  refuseZeroAtoms();
   atoms.begin(atomSize);
   if (masked(layout)) buildNullMask();
   splitRareKeys();

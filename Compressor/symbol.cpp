@@ -147,19 +147,24 @@ void VekGenSepSymbolCompressor::setMode(Layout) {
   repeatMode = false;
 }
 
-void VekGenSymbolCompressor::refuseZeroAtoms(Layout layout) {
+void VekGenSymbolCompressor::refuseZeroNullSymbol(Layout layout) {
   if (layout == Layout::v2 && nullCount != 0 && nullSymbol == 0) throwZeroNullSymbol(kind, atomSize);
-  for (const KeyNode* node : dictionary.inArrivalOrder()) {
-    if (!holdsZeroAtom(node->bytes, node->length, atomSize)) continue;
-    std::uint32_t row = 0;
-    for (const StringRun* run = runs(); run->key != node; ++run) row += run->repeats + 1;
-    throwZeroAtom(kind, row);
-  }
+}
+
+void VekGenSymbolCompressor::refuseZeroAtomOf(const KeyNode* node) {
+  std::uint32_t row = 0;
+  for (const StringRun* run = runs(); run->key != node; ++run) row += run->repeats + 1;
+  throwZeroAtom(kind, row);
+}
+
+void VekGenSymbolCompressor::refuseZeroAtoms() {
+  for (const KeyNode* node : dictionary.inArrivalOrder())
+    if (holdsZeroAtom(node->bytes, node->length, atomSize)) refuseZeroAtomOf(node);
 }
 
 void VekGenSymbolCompressor::encodeColumn(Layout layout) {
   if (layout == Layout::v9x && separatorMode && nullCount != 0) throwSeparatedNulls(569);
-  refuseZeroAtoms(layout);
+  refuseZeroNullSymbol(layout);
   struct Release {
     AtomTable& table;
     ~Release() { table.release(); }
@@ -197,8 +202,15 @@ void VekGenSymbolCompressor::buildNullMask() {
 // codeBuffer: symbols, occurrence weights, run weights.
 void VekGenSymbolCompressor::buildCode(Layout layout) {
   atoms.begin(atomSize);
-  for (const KeyNode* node : dictionary.inArrivalOrder())
-    for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), node->count, node->runs);
+  // The walk over every atom refuses the atom 0 on its way.
+  for (const KeyNode* node : dictionary.inArrivalOrder()) {
+    for (std::uint32_t at = 0; at < node->length; at += atomSize) {
+      const std::uint32_t atom = atomAt(node->bytes + at);
+      if (atom == 0) [[unlikely]]
+        refuseZeroAtomOf(node);
+      atoms.add(atom, node->count, node->runs);
+    }
+  }
   if (masked(layout)) buildNullMask();
   atoms.add(0, valueCount, runCount);
 

@@ -28,7 +28,8 @@ class VekGenSymbolCompressor : public VekGenStringCompressor {
   // Plain: repeat bits in V2 when repeatBit is set, never in 9.x.
   void setMode(Layout layout) override;
   // Refuses what the code cannot carry, then builds the code and writes
-  // the stream; nothing is written before the refusals.
+  // the stream; nothing is written before the refusals (the build steps
+  // refuse values holding the atom 0).
   void encodeColumn(Layout layout) override;
   void writeAllNull(Layout layout) override;
 
@@ -80,11 +81,14 @@ class VekGenSymbolCompressor : public VekGenStringCompressor {
   std::uint32_t costBits = 0;
   bool separatorMode = false;
   const bool frequentWords;
+  // A value holding the atom 0 would end where it holds it on reading, and
+  // a V2 null text of the atom 0 would be the terminator. The refusal names
+  // the first row of the key (before buildNullMask changes the runs).
+  void refuseZeroAtoms();
+  [[noreturn]] void refuseZeroAtomOf(const KeyNode* node);
 
  private:
-  // A value holding the atom 0 would end where it holds it, and a V2 null
-  // text of the atom 0 would be the terminator.
-  void refuseZeroAtoms(Layout layout);
+  void refuseZeroNullSymbol(Layout layout);
 };
 
 class VekGenRleSymbolCompressor final : public VekGenSymbolCompressor {
