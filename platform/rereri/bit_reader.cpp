@@ -8,18 +8,19 @@ namespace {
 // A value of `width` bits takes at most ceil(width / 5) groups; the last
 // one may carry only the bits that are left. The writer stops as soon as
 // what is left fits one group, so a last group after the first is never 0.
-template <typename U>
+template <typename U, unsigned valueBits = 5>
 U getVarUint5As(BitReader& in) {
   constexpr unsigned width = sizeof(U) * 8;
+  constexpr std::uint32_t more = 1u << valueBits;
   const std::size_t start = in.bitPosition();
   U value = 0;
-  for (unsigned shift = 0;; shift += 5) {
-    const std::uint32_t group = in.getBits(6);
-    const std::uint32_t part = group & 31;
-    if (shift >= width || (shift + 5 > width && (part >> (width - shift)) != 0))
+  for (unsigned shift = 0;; shift += valueBits) {
+    const std::uint32_t group = in.getBits(valueBits + 1);
+    const std::uint32_t part = group & (more - 1);
+    if (shift >= width || (shift + valueBits > width && (part >> (width - shift)) != 0))
       stream_fault::varUintTooLong(in.streamName(), start, width);
     value |= U(part) << shift;
-    if (group & 32) continue;
+    if (group & more) continue;
     if (group == 0 && shift != 0) stream_fault::varUintEmptyGroup(in.streamName(), start);
     return value;
   }
@@ -27,7 +28,7 @@ U getVarUint5As(BitReader& in) {
 
 // Eight bytes at a time: byte pairs add up in four 16-bit lanes, folded
 // before they can overflow (a round adds at most 510 to a lane).
-unsigned byteSum(std::span<const std::uint8_t> bytes) {
+unsigned byteSumOf(std::span<const std::uint8_t> bytes) {
   constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FF;
   std::uint64_t total = 0;
   std::size_t i = 0;
@@ -46,8 +47,11 @@ unsigned byteSum(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+std::uint16_t byteSum(std::span<const std::uint8_t> bytes) { return static_cast<std::uint16_t>(byteSumOf(bytes)); }
+
 std::uint32_t BitReader::getVarUint5() { return getVarUint5As<std::uint32_t>(*this); }
 std::uint64_t BitReader::getVarUint5x64() { return getVarUint5As<std::uint64_t>(*this); }
+std::uint32_t BitReader::getVarUint7() { return getVarUint5As<std::uint32_t, 7>(*this); }
 
 // Off a byte boundary, byte k is the high bits of stream byte k and the low
 // bits of the next, which exists: the n bytes end within the stream. Eight
@@ -97,8 +101,9 @@ BlockHeader readBlockHeader(BitReader& in) {
   return {headerSum, valueSum};
 }
 
-void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section) {
-  const unsigned sum = byteSum(in.bytes().subspan(beginByte, in.bytePosition() - beginByte));
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section,
+                     std::uint16_t added) {
+  const unsigned sum = (byteSumOf(in.bytes().subspan(beginByte, in.bytePosition() - beginByte)) + added) & 0xFFFF;
   if (sum != stored) stream_fault::sectionSum(in.streamName(), section, sum, stored);
 }
 
@@ -108,10 +113,10 @@ ColumnSections::ColumnSections(BitReader& in, Layout layout) : in_(in), v9x_(lay
   sectionBegin_ = in_.bytePosition();
 }
 
-void ColumnSections::endHeaders() {
+void ColumnSections::endHeaders(std::uint16_t added) {
   if (!v9x_) return;
   in_.alignToByte();
-  checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section");
+  checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section", added);
   sectionBegin_ = in_.bytePosition();
 }
 

@@ -69,6 +69,8 @@ class BitReader {
   // 6-bit groups, low group first; bit 5 of a group says another follows.
   std::uint32_t getVarUint5();
   std::uint64_t getVarUint5x64();
+  // The same in 8-bit groups: bit 7 says another follows.
+  std::uint32_t getVarUint7();
 
   // For decoding loops: refill, then take up to bitsBuffered() bits from
   // window() (bit 0 next; zero past the end of the stream) without checks.
@@ -156,8 +158,13 @@ struct BlockHeader {
 };
 BlockHeader readBlockHeader(BitReader& in);
 // Checks the sum of the bytes from `beginByte` up to the reader's aligned
-// position against `stored`; `section` names the section in the fault text.
-void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section);
+// position, plus `added` (modulo 65536), against `stored`; `section` names
+// the section in the fault text. `added` is for sections whose bytes were
+// patched after their sum was taken.
+void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t stored, const char* section,
+                     std::uint16_t added = 0);
+// The byte sum of `bytes` modulo 65536.
+std::uint16_t byteSum(std::span<const std::uint8_t> bytes);
 
 // The frame of a column stream around its coder headers and its values:
 // 9.x opens with the block header, and each section ends with zero bits to
@@ -168,7 +175,8 @@ void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t s
 class ColumnSections {
  public:
   ColumnSections(BitReader& in, Layout layout);
-  void endHeaders();
+  // `added` goes into the header section's sum (checkSectionSum).
+  void endHeaders(std::uint16_t added = 0);
   // valueCount names the values in the fault text.
   void end(std::size_t valueCount);
 
