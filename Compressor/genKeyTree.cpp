@@ -175,20 +175,33 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
   return node;
 }
 
+void genKeyTree::reserve(std::size_t keys) {
+  if (slots_.empty()) clear();
+  if (2 * keys > slots_.size()) resize(std::bit_ceil(2 * keys + 1));
+}
+
+std::size_t genKeyTree::slotOf(std::uint32_t tag, std::uint32_t length, const std::uint8_t* bytes) const {
+  std::size_t at = tag & mask_;
+  for (; slots_[at].node != 0; at = (at + 1) & mask_) {
+    if (slots_[at].tag != tag) continue;
+    const KeyNode* held = nodes_[slots_[at].node - 1];
+    if (equalByteString({held->length, held->bytes}, {length, bytes})) break;
+  }
+  return at;
+}
+
+KeyNode* genKeyTree::find(std::uint32_t length, const std::uint8_t* bytes) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t at = slotOf(static_cast<std::uint32_t>(hashOf(bytes, length) >> 32), length, bytes);
+  return slots_[at].node != 0 ? nodes_[slots_[at].node - 1] : nullptr;
+}
+
 KeyNode* genKeyTree::insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count,
                             std::uint32_t runs, bool copy) {
   if (slots_.empty()) clear();
   const auto tag = static_cast<std::uint32_t>(hashOf(bytes, length) >> 32);
-  std::size_t at = tag & mask_;
-  KeyNode* node = nullptr;
-  for (; slots_[at].node != 0; at = (at + 1) & mask_) {
-    if (slots_[at].tag != tag) continue;
-    KeyNode* held = nodes_[slots_[at].node - 1];
-    if (equalByteString({held->length, held->bytes}, {length, bytes})) {
-      node = held;
-      break;
-    }
-  }
+  const std::size_t at = slotOf(tag, length, bytes);
+  KeyNode* node = slots_[at].node != 0 ? nodes_[slots_[at].node - 1] : nullptr;
   if (node == nullptr) {
     node = makeNode(length, bytes, copy);
     nodes_.push_back(node);

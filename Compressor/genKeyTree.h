@@ -46,8 +46,15 @@ class genKeyTree {
   // copy), referenced otherwise.
   KeyNode* insert(std::uint32_t length, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t runs, bool copy);
 
+  // Room for `keys` keys in all without growing on the way.
+  void reserve(std::size_t keys);
+  // The node of an equal key, or null; adds nothing.
+  KeyNode* find(std::uint32_t length, const std::uint8_t* bytes) const;
+
   // The nodes in key order, valid until the next insert or clear.
   std::span<KeyNode* const> inOrder();
+  // The nodes as they arrived, for walks that need no order (no sort).
+  std::span<KeyNode* const> inArrivalOrder() const { return nodes_; }
 
  private:
   // A node and the 16 bytes of its key after the prefix that all keys of
@@ -61,6 +68,8 @@ class genKeyTree {
   };
 
   KeyNode* makeNode(std::uint32_t length, const std::uint8_t* bytes, bool copy);
+  // The slot of an equal key, or the empty slot where it would go.
+  std::size_t slotOf(std::uint32_t tag, std::uint32_t length, const std::uint8_t* bytes) const;
   void sortGroup(SortEntry* group, SortEntry* end);
   void resize(std::size_t slots);
 

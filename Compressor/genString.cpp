@@ -79,33 +79,6 @@ namespace {
   decore::src_location_t(u"Compressor\\genString", __LINE__).raise(message);
 }
 
-// An empty text has no bytes to point at.
-inline ByteString bytesOf(const decore::str_t& text) {
-  const unsigned length = text.length();
-  return {2 * length, length == 0 ? nullptr : reinterpret_cast<const std::uint8_t*>(text.c_str())};
-}
-ByteString bytesOf(const decore::blob_t& bytes) { return {bytes.size(), bytes.data()}; }
-
-// The array of a typed accessor of texts or byte buffers: every element is
-// present, and all are of one type.
-template <typename T>
-class ArraySource {
- public:
-  ArraySource(const T* data, std::uint32_t count) : data_(data), count_(count) {}
-  std::uint32_t getCount() const { return count_; }
-  void reset() { next_ = 0; }
-  bool fetch(ByteString& value) {
-    value = bytesOf(data_[next_++]);
-    return true;
-  }
-  bool sameTypeAsPrevious() const { return true; }
-
- private:
-  const T* data_;
-  std::uint32_t count_;
-  std::uint32_t next_ = 0;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

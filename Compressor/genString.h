@@ -13,6 +13,8 @@
 #include "Compressor/grid.h"
 #include "Compressor/numlen.h"
 #include "Compressor/zeftypes.h"
+#include "core/blob.h"
+#include "core/str.h"
 #include "core/variant.h"
 
 namespace zefdb_utils {
@@ -53,6 +55,35 @@ class StringAccessorIterator {
   int previousType_ = -1;
   std::uint32_t row_ = 0;
   std::uint8_t text_[2][32];
+};
+
+// The bytes of a text (its UTF-16 code units) and of a byte buffer. An
+// empty text has no bytes to point at.
+inline ByteString bytesOf(const decore::str_t& text) {
+  const unsigned length = text.length();
+  return {2 * length, length == 0 ? nullptr : reinterpret_cast<const std::uint8_t*>(text.c_str())};
+}
+inline ByteString bytesOf(const decore::blob_t& bytes) { return {bytes.size(), bytes.data()}; }
+
+// The array of a typed accessor of texts or byte buffers, with the
+// operations of StringAccessorIterator: every element is present, and all
+// are of one type.
+template <typename T>
+class ArraySource {
+ public:
+  ArraySource(const T* data, std::uint32_t count) : data_(data), count_(count) {}
+  std::uint32_t getCount() const { return count_; }
+  void reset() { next_ = 0; }
+  bool fetch(ByteString& value) {
+    value = bytesOf(data_[next_++]);
+    return true;
+  }
+  bool sameTypeAsPrevious() const { return true; }
+
+ private:
+  const T* data_;
+  std::uint32_t count_;
+  std::uint32_t next_ = 0;
 };
 
 class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
@@ -110,22 +141,24 @@ class VekGenStringCompressor : public CBaseVekCompressor, public genMemManager {
   template <typename Encode>
   void writeRuns(Encode&& encode) {
     const StringRun* const all = runs();
+    BitBatch out(stream);
     if (repeatMode && runLengthMode) {
-      // The run-length coder writes to the stream between the codes.
-      struct Direct {
-        VekBitStream* stream;
-        void add(std::uint32_t v, std::uint32_t n) { stream->putBits(v, n); }
-      } out{stream};
-      runLengthCoder.stream = stream;
+      // The run lengths go into the same batch, by the run-length coder's
+      // codes of its analysis.
+      const LengthCodes<std::uint32_t> lengths(runLengthCoder.codes);
       runLengthCoder.resetPrevious();
       for (std::uint32_t k = 0; k < runCount; ++k) {
         encode(all[k], out);
-        runLengthCoder.encodeNext(static_cast<std::int32_t>(all[k].repeats), k);
+        runLengthCoder.encodeNext(out, lengths, static_cast<std::int32_t>(all[k].repeats), k);
       }
+      out.flush();
       return;
     }
-    BitBatch out(stream);
     for (std::uint32_t k = 0; k < runCount; ++k) {
+      if (!repeatMode && all[k].repeats == 0) {
+        encode(all[k], out);
+        continue;
+      }
       if (!repeatMode) {
         // A code of up to 32 bits is taken once and written as many copies
         // at a time as fill a word.

@@ -9,13 +9,16 @@
 
 #include "Compressor/double.h"
 #include "Compressor/fixed.h"
+#include "Compressor/freqWord.h"
 #include "Compressor/genMemPool.h"
 #include "Compressor/line.h"
 #include "Compressor/numlen.h"
 #include "Compressor/point.h"
 #include "Compressor/rangeCompressor.h"
 #include "Compressor/rlenumlen.h"
+#include "Compressor/symbol.h"
 #include "Compressor/timeDate.h"
+#include "Compressor/vekBlob.h"
 #include "Compressor/word.h"
 #include "Compressor/zips.h"
 #include "core/exception.h"
@@ -72,6 +75,51 @@ TEST(Factory, StringKindsTakeTheMemoryManager) {
   EXPECT_EQ(createCompressorWithMemManager(GUID_NULL, &manager), nullptr);
 }
 
+// The symbol and frequent-word kinds are their classes, and their
+// dictionaries draw pages from the manager they were given.
+TEST(Factory, SymbolKindsAreTheirClassesAndTakeTheManager) {
+  struct CountingManager : genMemManager {
+    Page getPage() override {
+      ++pages;
+      return genMemManager::getPage();
+    }
+    int pages = 0;
+  };
+  struct Case {
+    GUID guid;
+    bool (*isClass)(IVekCompressor*);
+  };
+  const Case cases[] = {
+      {{0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}},
+       [](IVekCompressor* c) {
+         return dynamic_cast<VekGenSymbolCompressor*>(c) != nullptr && dynamic_cast<VekGenFreqWordCompressor*>(c) == nullptr &&
+                dynamic_cast<VekGenRleSymbolCompressor*>(c) == nullptr && dynamic_cast<VekGenSepSymbolCompressor*>(c) == nullptr;
+       }},
+      {{0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenRleSymbolCompressor*>(c) != nullptr; }},
+      {{0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenSepSymbolCompressor*>(c) != nullptr; }},
+      {{0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}},
+       [](IVekCompressor* c) {
+         return dynamic_cast<VekGenFreqWordCompressor*>(c) != nullptr && dynamic_cast<VekGenRleFreqWordCompressor*>(c) == nullptr;
+       }},
+      {{0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}},
+       [](IVekCompressor* c) { return dynamic_cast<VekGenRleFreqWordCompressor*>(c) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    CountingManager manager;
+    testsupport::CompressorPtr coder(createCompressorWithMemManager(c.guid, &manager));
+    EXPECT_TRUE(c.isClass(coder.get()));
+    testsupport::VariantColumn column({decore::gis_variant_t(decore::str_t(u"a b")), decore::gis_variant_t()});
+    testsupport::compressed(*coder, &column, Layout::v2);
+    EXPECT_GT(manager.pages, 0);
+  }
+  constexpr GUID kBlob = {0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}};
+  genMemManager manager;
+  testsupport::CompressorPtr blob(createCompressorWithMemManager(kBlob, &manager));
+  EXPECT_NE(dynamic_cast<VekBlobCompressor*>(blob.get()), nullptr);
+}
+
 TEST(Factory, UnknownGuidsGiveNull) {
   EXPECT_EQ(createCompressor(GUID_NULL), nullptr);
   GUID nearly = kNumlen32;
@@ -108,12 +156,12 @@ TEST(Factory, EveryKindYieldsItsClass) {
       {"POINT", u"{B987C269-FDEF-4B90-85C8-8EDC59F711B9}", isExactly<VekPointCompressor<intType>>},
       {"POINT64", u"{13E66F4A-9927-43C1-ACCE-C729231A4698}", isExactly<VekPointCompressor<int64Type>>},
       {"ZIPS", u"{32342E11-866E-4AF2-83A9-BFCF772DCA71}", isExactly<VekZipCompressor>},
-      {"SYMBOL", u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}", nullptr},
-      {"RLESYMBOL", u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}", nullptr},
+      {"SYMBOL", u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}", isExactly<VekGenSymbolCompressor>},
+      {"RLESYMBOL", u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}", isExactly<VekGenRleSymbolCompressor>},
       {"WORD", u"{DA04F9E9-58D7-451C-8227-427819ECE1DA}", isExactly<VekGenWordCompressor>},
       {"RLEWORD", u"{AC7853B4-C7DF-471D-925A-21C9D35F96E5}", isExactly<VekGenRleWordCompressor>},
-      {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}", nullptr},
-      {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}", nullptr},
+      {"FREQWORD", u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}", isExactly<VekGenFreqWordCompressor>},
+      {"RLEFREQWORD", u"{F247BC09-278F-4D3B-A46E-87781219948E}", isExactly<VekGenRleFreqWordCompressor>},
       {"LINE", u"{0F5BEE0B-7929-4836-AE31-688FE185842C}", isExactly<VekLineCompressor>},
       {"LINE64", u"{7E606015-EC12-4097-BDD6-AACA7AB65561}", isExactly<VekLine64Compressor>},
       {"SEPLINE64", u"{1C6E5DB8-9382-4E74-8EFD-D9302C22768D}", isExactly<VekSepLine64Compressor>},
@@ -123,9 +171,9 @@ TEST(Factory, EveryKindYieldsItsClass) {
       {"SEPLINE", u"{AF2D5381-EEF3-4632-BD25-F8BD21F9755E}", isExactly<VekSepLineCompressor>},
       {"BBLINE", u"{F782AFFD-58A7-4F88-B920-8C51296B9916}", isExactly<VekBBoxCompressor>},
       {"RANGE", u"{6983D415-46F5-4D4C-811A-9F5FD6558C14}", isExactly<VekRangeCompressor>},
-      {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}", nullptr},
+      {"SEPSYMBOL", u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}", isExactly<VekGenSepSymbolCompressor>},
       // No registry name: the blob compressor.
-      {"BLOB", u"{EE15BFD1-B078-48C0-B990-240F3B80D603}", nullptr},
+      {"BLOB", u"{EE15BFD1-B078-48C0-B990-240F3B80D603}", isExactly<VekBlobCompressor>},
   };
   const VekParamSet defaults;
   for (const auto& c : cases) {
@@ -210,5 +258,21 @@ TEST(Factory, Numlen32IgnoresTheManager) {
   EXPECT_EQ(given.taken, 0);
 }
 
-// FREQWORD and RLEFREQWORD, when they land: a fresh one has frequentWords
-// set, a fresh SYMBOL, RLESYMBOL or SEPSYMBOL does not; the test goes here.
+TEST(Factory, OnlyTheFrequentWordKindsSetFrequentWords) {
+  const struct {
+    const char16_t* guid;
+    bool frequentWords;
+  } cases[] = {
+      {u"{8DF92473-4CD6-4BB5-BE23-9B2B08ED8DBF}", false},  // SYMBOL
+      {u"{C05B437A-F77B-4CF9-841D-B5A0FF2648D8}", false},  // RLESYMBOL
+      {u"{C502389F-F7EA-4F9A-BBED-0DF813B4A516}", false},  // SEPSYMBOL
+      {u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}", true},   // FREQWORD
+      {u"{F247BC09-278F-4D3B-A46E-87781219948E}", true},   // RLEFREQWORD
+  };
+  for (const auto& c : cases) {
+    testsupport::CompressorPtr compressor(createCompressor(decore::guid_t{decore::str_t(c.guid)}));
+    const auto* symbols = dynamic_cast<const VekGenSymbolCompressor*>(compressor.get());
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->frequentWords, c.frequentWords);
+  }
+}

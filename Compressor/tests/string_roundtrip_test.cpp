@@ -2,7 +2,9 @@
 // (platform/rereri), which is written from the layout comments alone. One
 // harness, as roundtrip_test.cpp is for the integer kinds, over a table of
 // kinds x layouts x column shapes: every shape in each input form the
-// column allows writes one stream, which reads back value by value.
+// column allows writes one stream, which reads back value by value. The
+// symbol and frequent-word kinds refuse a column holding the atom 0 and
+// SEPSYMBOL one with nulls in 9.x; the shapes that hold them show it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +14,17 @@
 #include <ostream>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Compressor/freqWord.h"
+#include "Compressor/symbol.h"
 #include "Compressor/word.h"
+#include "core/exception.h"
 #include "core/blob.h"
 #include "core/guid.h"
+#include "platform/rereri/symbol_reader.h"
 #include "platform/rereri/word_reader.h"
 #include "testsupport/columns.h"
 #include "testsupport/data_columns.h"
@@ -41,10 +48,14 @@ using Cells = std::vector<gis_variant_t>;
 
 using Decoder = std::function<std::vector<Value>(std::span<const std::uint8_t>, std::size_t, Layout)>;
 
+// What a kind refuses, beside what every string coder refuses.
+enum class Refuses { nothing, zeroAtoms, zeroAtomsAndNullsIn9x };
+
 struct StringKind {
   const char* name;
   zefdb_utils::IVekCompressor* (*make)();
   Decoder decode;
+  Refuses refuses = Refuses::nothing;
 };
 
 void PrintTo(const StringKind& kind, std::ostream* out) { *out << kind.name; }
@@ -63,6 +74,26 @@ std::vector<Value> decodeWord(std::span<const std::uint8_t> stream, std::size_t 
   return valuesOf(zefdb::decodeWordColumn(stream, count, {kKind, readerLayout(layout)}));
 }
 
+template <zefdb::SymbolKind kKind>
+std::vector<Value> decodeSymbol(std::span<const std::uint8_t> stream, std::size_t count, Layout layout) {
+  return valuesOf(zefdb::decodeSymbolColumn(stream, count, {kKind, readerLayout(layout)}));
+}
+
+// SEPSYMBOL read value by value through its offset table, checked against
+// the whole column's reading.
+std::vector<Value> decodeSeparated(std::span<const std::uint8_t> stream, std::size_t count, Layout layout) {
+  std::vector<Value> values = decodeSymbol<zefdb::SymbolKind::sepSymbol>(stream, count, layout);
+  zefdb::SepSymbolValues separated(stream, readerLayout(layout));
+  if (separated.size() != count) throw std::runtime_error("the offset table counts other values");
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = count; i-- > 0;) {
+    const bool present = separated.read(i, bytes);
+    if (Value(present ? Value(Bytes(bytes.begin(), bytes.end())) : Value()) != values[i])
+      throw std::runtime_error("value " + std::to_string(i) + " reads otherwise through the offset table");
+  }
+  return values;
+}
+
 template <typename T>
 zefdb_utils::IVekCompressor* make() {
   return new T;
@@ -71,6 +102,14 @@ zefdb_utils::IVekCompressor* make() {
 const StringKind kKinds[] = {
     {"WORD", make<zefdb_utils::VekGenWordCompressor>, decodeWord<zefdb::WordKind::word>},
     {"RLEWORD", make<zefdb_utils::VekGenRleWordCompressor>, decodeWord<zefdb::WordKind::rleWord>},
+    {"SYMBOL", make<zefdb_utils::VekGenSymbolCompressor>, decodeSymbol<zefdb::SymbolKind::symbol>, Refuses::zeroAtoms},
+    {"RLESYMBOL", make<zefdb_utils::VekGenRleSymbolCompressor>, decodeSymbol<zefdb::SymbolKind::rleSymbol>,
+     Refuses::zeroAtoms},
+    {"SEPSYMBOL", make<zefdb_utils::VekGenSepSymbolCompressor>, decodeSeparated, Refuses::zeroAtomsAndNullsIn9x},
+    {"FREQWORD", make<zefdb_utils::VekGenFreqWordCompressor>, decodeSymbol<zefdb::SymbolKind::freqWord>,
+     Refuses::zeroAtoms},
+    {"RLEFREQWORD", make<zefdb_utils::VekGenRleFreqWordCompressor>, decodeSymbol<zefdb::SymbolKind::rleFreqWord>,
+     Refuses::zeroAtoms},
 };
 
 // ---------------------------------------------------------------------------
@@ -132,6 +171,21 @@ Bytes compressColumn(const StringKind& kind, zefdb_utils::IVekDataAccessor* colu
   return compressed(*coder, column, layout);
 }
 
+// The column holds what the kind refuses.
+bool refused(const StringKind& kind, const Cells& cells, Layout layout, const Params& params) {
+  if (kind.refuses == Refuses::nothing) return false;
+  bool nulls = false;
+  for (const auto& cell : cells) {
+    const Value v = bytesOf(cell);
+    nulls = nulls || !v;
+    if (!v) continue;
+    for (std::size_t at = 0; at + params.atomSize <= v->size(); at += params.atomSize)
+      if (std::all_of(v->begin() + at, v->begin() + at + params.atomSize, [](std::uint8_t b) { return b == 0; }))
+        return true;
+  }
+  return kind.refuses == Refuses::zeroAtomsAndNullsIn9x && nulls && layout == Layout::v9x;
+}
+
 // Every input form writes the variants' stream, which reads back as the
 // column, in both layouts.
 void expectRoundTrip(const StringKind& kind, const Cells& cells, const Params& params, const std::string& what) {
@@ -145,6 +199,10 @@ void expectRoundTrip(const StringKind& kind, const Cells& cells, const Params& p
   for (Layout layout : kLayouts) {
     const std::string where = what + ", " + kind.name + ", " + layoutName(layout);
     VariantColumn variants(cells);
+    if (refused(kind, cells, layout, params)) {
+      EXPECT_THROW(compressColumn(kind, &variants, layout, params), decore::Exception) << where;
+      continue;
+    }
     const Bytes stream = compressColumn(kind, &variants, layout, params);
     if (texts.size() == cells.size()) {
       zefdb_utils::CGenTypeAccessor<str_t> array(texts.data(), static_cast<std::uint32_t>(texts.size()));
@@ -284,6 +342,25 @@ const Shape kShapes[] = {
          cells.insert(cells.end(), a, text(std::u16string(1 + k, u'a' + k % 26)));
          b = a + b;
          a = b - a;
+       }
+       return cells;
+     }},
+    // Atoms are little-endian: the text "A" is the buffer 41 00.
+    {"the atom 0x0041 as the bytes 41 00",
+     [](auto&) { return Cells{text(u"A"), blob(Bytes{0x41, 0x00}), text(u"AA"), blob(Bytes{0x41, 0x00, 0x41, 0x00})}; }},
+    {"a buffer holding the atom 0", [](auto&) { return Cells{text(u"ab"), blob(Bytes{0x61, 0x00, 0x00, 0x00})}; }},
+    // Words shared by many texts, rare texts cut into them, separators in a
+    // row, at the start and at the end, and frequent texts holding them.
+    {"texts of frequent words",
+     [](auto& rng) {
+       const std::u16string words[] = {u"New", u"York", u"San", u"Jose", u"Port", u"Saint", u"x", u"Lake City"};
+       Cells cells;
+       for (int i = 0; i < 1500; ++i) {
+         std::u16string t;
+         for (std::size_t k = 0, n = rng() % 4; k < n; ++k) t += (k ? u" " : u"") + words[rng() % 8];
+         if (rng() % 10 == 0) t = u" " + t + u"  " + words[rng() % 8] + u" ";
+         cells.push_back(i % 23 == 0 ? kNull : text(t));
+         if (rng() % 5 == 0) cells.push_back(text(u"New York"));
        }
        return cells;
      }},

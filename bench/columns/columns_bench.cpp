@@ -38,6 +38,9 @@ struct OwnColumnsFamily {
 
 const OwnColumnsFamily kOwnColumnsFamilies[] = {
     {"WORD", bench::benchWord},
+    {"SYMBOL", bench::benchSymbol},
+    {"FREQWORD", bench::benchFreqWord},
+    {"BLOB", bench::benchBlob},
     {"DOUBLE", bench::benchDouble},
     {"FIXED", bench::benchFixed},
     {"DATETIME", bench::benchDateTime},

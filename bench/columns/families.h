@@ -19,6 +19,9 @@ void benchRlenumlen(const testsupport::DataColumn& source, const std::vector<std
 using OwnColumnsBench = void (*)();
 
 void benchWord();
+void benchSymbol();
+void benchFreqWord();
+void benchBlob();
 void benchDouble();
 void benchFixed();
 void benchDateTime();

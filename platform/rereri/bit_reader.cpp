@@ -8,18 +8,19 @@ namespace {
 // A value of `width` bits takes at most ceil(width / 5) groups; the last
 // one may carry only the bits that are left. The writer stops as soon as
 // what is left fits one group, so a last group after the first is never 0.
-template <typename U>
+template <typename U, unsigned valueBits = 5>
 U getVarUint5As(BitReader& in) {
   constexpr unsigned width = sizeof(U) * 8;
+  constexpr std::uint32_t more = 1u << valueBits;
   const std::size_t start = in.bitPosition();
   U value = 0;
-  for (unsigned shift = 0;; shift += 5) {
-    const std::uint32_t group = in.getBits(6);
-    const std::uint32_t part = group & 31;
-    if (shift >= width || (shift + 5 > width && (part >> (width - shift)) != 0))
+  for (unsigned shift = 0;; shift += valueBits) {
+    const std::uint32_t group = in.getBits(valueBits + 1);
+    const std::uint32_t part = group & (more - 1);
+    if (shift >= width || (shift + valueBits > width && (part >> (width - shift)) != 0))
       stream_fault::varUintTooLong(in.streamName(), start, width);
     value |= U(part) << shift;
-    if (group & 32) continue;
+    if (group & more) continue;
     if (group == 0 && shift != 0) stream_fault::varUintEmptyGroup(in.streamName(), start);
     return value;
   }
@@ -48,6 +49,7 @@ unsigned byteSum(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t BitReader::getVarUint5() { return getVarUint5As<std::uint32_t>(*this); }
 std::uint64_t BitReader::getVarUint5x64() { return getVarUint5As<std::uint64_t>(*this); }
+std::uint32_t BitReader::getVarUint7() { return getVarUint5As<std::uint32_t, 7>(*this); }
 
 // Off a byte boundary, byte k is the high bits of stream byte k and the low
 // bits of the next, which exists: the n bytes end within the stream. Eight

@@ -69,6 +69,8 @@ class BitReader {
   // 6-bit groups, low group first; bit 5 of a group says another follows.
   std::uint32_t getVarUint5();
   std::uint64_t getVarUint5x64();
+  // The same in 8-bit groups: bit 7 says another follows.
+  std::uint32_t getVarUint7();
 
   // For decoding loops: refill, then take up to bitsBuffered() bits from
   // window() (bit 0 next; zero past the end of the stream) without checks.

@@ -25,7 +25,15 @@ bool StringHeader::isNullText(std::span<const std::uint8_t> bytes) const {
 // bit); its lengths are never null.
 void StringFrameReader::begin(BitReader& in) {
   sections_.emplace(in, layout_);
+  runLengthsEmpty_ = false;
   if (!runLengths_) return;
+  // A coder with leaves has a table count above 0, so some of its first
+  // 10 bits are set.
+  if (emptyRunLengthsAllowed_ && layout_ == Layout::v9x && in.peekBits(10) == 0) {
+    in.skipBits(10);
+    runLengthsEmpty_ = true;
+    return;
+  }
   const NumlenStreamOptions options{NumlenWidth::bits32, layout_};
   if (lengths_)
     lengths_->readHeader(in);
@@ -63,7 +71,7 @@ StringHeader StringFrameReader::readHeader(BitReader& in, bool nullLeaf) {
 // A run-length coder whose runs are all 1 long without a bit (the writer's
 // form for values coded each on its own) leaves the values per value.
 RunCoding StringFrameReader::runLengthCoding() const {
-  return lengths_->fixedValue() == 0 ? RunCoding::perValue : RunCoding::runLengths;
+  return runLengthsEmpty_ || lengths_->fixedValue() == 0 ? RunCoding::perValue : RunCoding::runLengths;
 }
 
 // Ones from the buffered bits at a time, up to `most`; the 0 that ends them

@@ -76,18 +76,24 @@ enum class RunCoding { perValue, repeatBits, runLengths };
 class StringFrameReader {
  public:
   // `runLengths`: the stream opens with the run-length coder (RLEWORD,
-  // RLESYMBOL, RLEFREQWORD).
-  StringFrameReader(Layout layout, bool runLengths) : layout_(layout), runLengths_(runLengths) {}
+  // RLESYMBOL, RLEFREQWORD). `emptyRunLengths`: in 9.x that coder may be
+  // one without leaves, 0, 0, 0, 0, varUint5 0 (the all-null stream of the
+  // symbol and frequent-word classes).
+  StringFrameReader(Layout layout, bool runLengths, bool emptyRunLengths = false)
+      : layout_(layout), runLengths_(runLengths), emptyRunLengthsAllowed_(emptyRunLengths) {}
 
   Layout layout() const { return layout_; }
   RunCoding coding() const { return coding_; }
+  // The stream's run-length coder is the one without leaves.
+  bool runLengthsEmpty() const { return runLengthsEmpty_; }
 
   // The block header (9.x) and the run-length coder's header.
   void begin(BitReader& in);
   // The opening fields; `nullLeaf`: the word coders' 9.x null leaf position
   // follows the null flag.
   StringHeader readHeader(BitReader& in, bool nullLeaf);
-  void endHeaders() { sections_->endHeaders(); }
+  // `added`: ColumnSections::endHeaders.
+  void endHeaders(std::uint16_t added = 0) { sections_->endHeaders(added); }
   // The end of the values; valueCount names them in the fault text.
   void end(std::size_t valueCount) { sections_->end(valueCount); }
 
@@ -110,10 +116,49 @@ class StringFrameReader {
 
   Layout layout_;
   bool runLengths_;
+  bool emptyRunLengthsAllowed_;
+  bool runLengthsEmpty_ = false;
   RunCoding coding_ = RunCoding::perValue;
   std::optional<ColumnSections> sections_;
   std::optional<NumlenDecoder> lengths_;
 };
+
+// The dictionary form (WORD's entries; the V2 symbol coders' atom table,
+// every entry one atom): varUint5 entry count; varUint5 atomSize again;
+// varUint5 atoms of all entries; per entry a sign bit, the varUint5 change
+// of its length in atoms from the previous entry's (the first's from 0),
+// then its bytes. The bytes go into `bytes` one entry after another;
+// onCount(count) comes first, then onEntry(begin, byteLength) per entry.
+// Returns the longest entry's atoms. Room for the entries is checked before
+// anything is allocated: each takes 7 bits or more, its bytes 8 bits each.
+template <typename OnCount, typename OnEntry>
+std::uint64_t readDictionary(BitReader& in, const StringHeader& header, std::vector<std::uint8_t>& bytes,
+                             OnCount&& onCount, OnEntry&& onEntry) {
+  const std::uint32_t entryCount = in.getVarUint5();
+  const std::uint32_t atomSize = in.getVarUint5();
+  if (atomSize != header.atomSize) stream_fault::atomSizeTwice(in.streamName(), atomSize, header.atomSize);
+  const std::uint32_t atoms = in.getVarUint5();
+  const std::uint64_t bitsNeeded = 7 * std::uint64_t(entryCount) + 8 * std::uint64_t(atoms) * atomSize;
+  if (bitsNeeded > in.bitsLeft()) stream_fault::truncated(in.streamName(), in.bitPosition(), bitsNeeded, in.bitsLeft());
+
+  bytes.resize(std::size_t(atoms) * atomSize);
+  onCount(entryCount);
+  std::uint64_t length = 0, used = 0, longest = 0;  // atoms
+  for (std::uint32_t e = 0; e < entryCount; ++e) {
+    const bool shorter = in.getBit();
+    const std::uint32_t change = in.getVarUint5();
+    if (shorter && change > length) stream_fault::entryShorterThanNothing(in.streamName(), e, change, length);
+    length = shorter ? length - change : length + change;
+    if (used + length > atoms) stream_fault::dictionaryAtoms(in.streamName(), used + length, atoms);
+    const std::size_t begin = used * atomSize, byteLength = length * atomSize;
+    in.getBytes(bytes.data() + begin, byteLength);
+    onEntry(begin, byteLength);
+    used += length;
+    longest = std::max(longest, length);
+  }
+  if (used != atoms) stream_fault::dictionaryAtoms(in.streamName(), used, atoms);
+  return longest;
+}
 
 template <typename ReadValue, typename Emit>
 void StringFrameReader::readRuns(BitReader& in, std::size_t valueCount, ReadValue&& readValue, Emit&& emit) {

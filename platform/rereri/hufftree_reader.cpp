@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace zefdb {
@@ -138,19 +139,31 @@ class SymbolSet {
   std::uint64_t marks_[4] = {};
 };
 
-}  // namespace
-
-void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
+// A fixed width (atom tables) in place of the largest symbol's.
+void readFixedWidthTable(BitReader& in, ShapeForm form, std::optional<std::uint32_t> fixedWidth,
+                         HuffmanTable& table) {
   const std::uint32_t u = in.getVarUint5();
+  const std::size_t widthAt = in.bitPosition();
   const std::uint32_t w = readSymbolWidth(in);
+  if (fixedWidth && w != *fixedWidth) stream_fault::atomTableWidth(in.streamName(), widthAt, w, *fixedWidth);
   checkRoom(in, u, shapeBits(u, form) + std::uint64_t(u) * w);
   readShape(in, u, form, table.inner);
   table.symbols.resize(u);
   SymbolSet set;
   for (std::uint32_t& symbol : table.symbols) set.add(symbol = in.getBits(w));
   if (u == 0) return;
-  set.checkWidth(in, w, table.symbols, "largest symbol");
+  if (!fixedWidth) set.checkWidth(in, w, table.symbols, "largest symbol");
   set.checkDistinct(in, table.symbols);
+}
+
+}  // namespace
+
+void readHuffmanTable(BitReader& in, ShapeForm form, HuffmanTable& table) {
+  readFixedWidthTable(in, form, std::nullopt, table);
+}
+
+void readHuffmanAtomTable(BitReader& in, std::uint32_t atomBits, HuffmanTable& table) {
+  readFixedWidthTable(in, ShapeForm::flags, atomBits, table);
 }
 
 // The w-bit numbers are the leaf positions themselves and the second count

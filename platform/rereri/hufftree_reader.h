@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -48,6 +49,11 @@ void readHuffmanTableVarSymbols(BitReader& in, HuffmanTable& table);
 // the layout of the flag form; its atomBits is the bit length of the
 // largest value, so the table is checked as writeTable's.
 inline HuffmanTable readHuffmanAtomTable(BitReader& in) { return readHuffmanTable(in, ShapeForm::flags); }
+// writeAtomTable of the symbol coders: the same fields, but every leaf
+// carries its atom in `atomBits` bits (8 per atom byte), whatever the
+// largest atom, and w must be atomBits. A table of no leaves is the caller's
+// to tell apart: it carries no w.
+void readHuffmanAtomTable(BitReader& in, std::uint32_t atomBits, HuffmanTable& table);
 
 // Decodes code words by table lookup on the next few bits; codes longer
 // than the lookup width finish bit by bit from the node the lookup reached.
@@ -129,5 +135,30 @@ class HuffmanDecoder {
   std::vector<Code> innerCodes_, leafCodes_;
   std::vector<std::uint32_t> leavesByDepth_;
 };
+
+// Decodes `count` code words into out[0..count), each symbol as T. One
+// lookup per code: codes within the lookup come from the bits that one
+// refill buffers (56 or more until the stream's last bytes), a longer code
+// or the stream's end takes the checked decode.
+template <typename T>
+void decodeSymbols(const HuffmanDecoder& codes, BitReader& in, T* out, std::size_t count) {
+  const HuffmanDecoder::Lookup lookup = codes.lookup();
+  for (std::size_t i = 0; i < count;) {
+    in.refill();
+    std::uint64_t window = in.window();
+    const unsigned buffered = in.bitsBuffered();
+    unsigned used = 0;
+    const std::size_t start = i;
+    for (; i < count; ++i) {
+      const HuffmanDecoder::Entry& entry = lookup.at(window);
+      if (!entry.leaf || used + entry.length > buffered) break;
+      out[i] = static_cast<T>(entry.target);
+      window >>= entry.length;
+      used += entry.length;
+    }
+    in.skipBitsFast(used);
+    if (i == start) out[i++] = static_cast<T>(codes.decode(in));
+  }
+}
 
 }  // namespace zefdb

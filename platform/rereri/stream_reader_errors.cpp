@@ -185,6 +185,68 @@ void valueAtoms(const char* stream, u64 atoms, u64 announced) {
   corrupt(stream, "the values hold " + n(atoms) + " atoms, the header says " + n(announced));
 }
 
+void atomTableWidth(const char* stream, u64 bitPosition, u64 width, u64 atomBits) {
+  corrupt(stream, "atom table width " + n(width) + " at bit " + n(bitPosition) + " is not the atom's " + n(atomBits) +
+                      " bits");
+}
+
+void terminatorMissing(const char* stream) {
+  corrupt(stream, "no code of the table ends a value: the atom 0 is missing");
+}
+
+void atomsNotAscending(const char* stream, u64 index, u64 atom, u64 previous) {
+  corrupt(stream, "atom " + n(index) + " of the table, " + n(atom) + ", does not follow " + n(previous));
+}
+
+void atomEntryLength(const char* stream, u64 entry, u64 atoms) {
+  corrupt(stream, "atom table entry " + n(entry) + " holds " + n(atoms) + " atoms, not 1");
+}
+
+void alphabetEntryEmpty(const char* stream, u64 entry) {
+  corrupt(stream, "alphabet entry " + n(entry) + " holds no atoms");
+}
+
+void wordAtomNotAtom(const char* stream, u64 entry, u64 symbol, u64 atoms) {
+  corrupt(stream, "word entry " + n(entry) + " is spelled with alphabet index " + n(symbol) + ", not one of the " +
+                      n(atoms) + " atoms");
+}
+
+void wordsWithoutCodes(const char* stream, u64 leaves) {
+  corrupt(stream, "word entries are spelled by codes, but the code table has " + n(leaves) + " leaves");
+}
+
+void valueWithoutEnd(const char* stream, u64 symbol) {
+  corrupt(stream, "the code table's only leaf, alphabet index " + n(symbol) + ", never ends a value");
+}
+
+void nullMaskWithoutNull(const char* stream) { corrupt(stream, "the header announces nulls, the null mask has none"); }
+
+void allNullPresent(const char* stream, u64 row) {
+  corrupt(stream, "the column has no code table, but its null mask leaves row " + n(row) + " present");
+}
+
+void allNullPrefix(const char* stream, bool emptyPrefix) {
+  corrupt(stream, emptyPrefix ? "the run-length coder has no leaves, but the column has a code table"
+                              : "the column has no code table, but its run-length coder has leaves");
+}
+
+void offsetCount(const char* stream, u64 count, u64 expected, const char* what) {
+  corrupt(stream, "the offset table counts " + n(count) + " values, " + std::string(what) + " " + n(expected));
+}
+
+void valueOffset(const char* stream, u64 value, u64 byte, u64 listed) {
+  corrupt(stream, "value " + n(value) + " starts at byte " + n(byte) + ", the offset table says " + n(listed));
+}
+
+void valueOffsetOutside(const char* stream, u64 value, u64 listed, u64 first, u64 end) {
+  corrupt(stream, "the offset table places value " + n(value) + " at byte " + n(listed) + ", outside bytes " +
+                      n(first) + ".." + n(end) + " of the values");
+}
+
+void blobBytes(const char* stream, u64 bytes, u64 announced) {
+  corrupt(stream, "the values hold " + n(bytes) + " bytes, the header says " + n(announced));
+}
+
 void coderHeaderNotFixed(const char* stream, u64 bitPosition, const char* expected) {
   corrupt(stream, "number-length header at bit " + n(bitPosition) + " is not in " + expected);
 }

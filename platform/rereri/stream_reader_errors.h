@@ -73,6 +73,27 @@ using u64 = std::uint64_t;
 [[noreturn]] void longestValueAtoms(const char* stream, u64 atoms, u64 announced);
 [[noreturn]] void valueAtoms(const char* stream, u64 atoms, u64 announced);
 
+// Symbol and frequent-word coders: atom tables, alphabets, null masks.
+[[noreturn]] void atomTableWidth(const char* stream, u64 bitPosition, u64 width, u64 atomBits);
+[[noreturn]] void terminatorMissing(const char* stream);
+[[noreturn]] void atomsNotAscending(const char* stream, u64 index, u64 atom, u64 previous);
+[[noreturn]] void atomEntryLength(const char* stream, u64 entry, u64 atoms);
+[[noreturn]] void alphabetEntryEmpty(const char* stream, u64 entry);
+[[noreturn]] void wordAtomNotAtom(const char* stream, u64 entry, u64 symbol, u64 atoms);
+[[noreturn]] void wordsWithoutCodes(const char* stream, u64 leaves);
+[[noreturn]] void valueWithoutEnd(const char* stream, u64 symbol);
+[[noreturn]] void nullMaskWithoutNull(const char* stream);
+[[noreturn]] void allNullPresent(const char* stream, u64 row);
+// `emptyPrefix`: the run-length coder has no leaves while the column has a
+// code table; else the other way round.
+[[noreturn]] void allNullPrefix(const char* stream, bool emptyPrefix);
+
+// Offset tables (SEPSYMBOL, BLOB).
+[[noreturn]] void offsetCount(const char* stream, u64 count, u64 expected, const char* what);
+[[noreturn]] void valueOffset(const char* stream, u64 value, u64 byte, u64 listed);
+[[noreturn]] void valueOffsetOutside(const char* stream, u64 value, u64 listed, u64 first, u64 end);
+[[noreturn]] void blobBytes(const char* stream, u64 bytes, u64 announced);
+
 // Coders built on the number-length coder: DOUBLE, FIXED, DATETIME, RANGE.
 // `expected` says what the layout fixes ("offset mode from 0").
 [[noreturn]] void coderHeaderNotFixed(const char* stream, u64 bitPosition, const char* expected);

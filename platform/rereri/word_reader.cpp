@@ -9,29 +9,6 @@ namespace {
 
 const char* streamNameOf(WordKind kind) { return kind == WordKind::word ? "WORD column" : "RLEWORD column"; }
 
-// One lookup per value: codes within the lookup come from the bits that one
-// refill buffers (56 or more until the stream's last bytes), a longer code
-// or the stream's end takes the checked decode.
-void decodeCodes(const HuffmanDecoder& codes, BitReader& in, std::uint32_t* out, std::size_t count) {
-  const HuffmanDecoder::Lookup lookup = codes.lookup();
-  for (std::size_t i = 0; i < count;) {
-    in.refill();
-    std::uint64_t window = in.window();
-    const unsigned buffered = in.bitsBuffered();
-    unsigned used = 0;
-    const std::size_t start = i;
-    for (; i < count; ++i) {
-      const HuffmanDecoder::Entry& entry = lookup.at(window);
-      if (!entry.leaf || used + entry.length > buffered) break;
-      out[i] = entry.target;
-      window >>= entry.length;
-      used += entry.length;
-    }
-    in.skipBitsFast(used);
-    if (i == start) out[i++] = codes.decode(in);
-  }
-}
-
 // Room after the dictionary and after the column's bytes, so that a value
 // is copied in whole 16-byte steps: the values are short, and a library
 // call per value would cost more than the copy.
@@ -71,33 +48,12 @@ void WordColumnDecoder::decode(std::span<const std::uint8_t> stream, std::size_t
   writeColumn(in, header, out);
 }
 
-// Room for the entries is checked before anything is allocated: each takes
-// 7 bits or more, its bytes 8 bits each.
 void WordColumnDecoder::readDictionary(BitReader& in, const StringHeader& header) {
-  const std::uint32_t entryCount = in.getVarUint5();
-  const std::uint32_t atomSize = in.getVarUint5();
-  if (atomSize != header.atomSize) stream_fault::atomSizeTwice(in.streamName(), atomSize, header.atomSize);
-  const std::uint32_t atoms = in.getVarUint5();
-  const std::uint64_t bitsNeeded = 7 * std::uint64_t(entryCount) + 8 * std::uint64_t(atoms) * atomSize;
-  if (bitsNeeded > in.bitsLeft()) stream_fault::truncated(in.streamName(), in.bitPosition(), bitsNeeded, in.bitsLeft());
-
-  dictionary_.resize(std::size_t(atoms) * atomSize + kCopySlack);
-  entries_.resize(entryCount);
-  std::uint64_t length = 0, used = 0, longest = 0;  // atoms
-  for (std::uint32_t e = 0; e < entryCount; ++e) {
-    const bool shorter = in.getBit();
-    const std::uint32_t change = in.getVarUint5();
-    if (shorter && change > length) stream_fault::entryShorterThanNothing(in.streamName(), e, change, length);
-    length = shorter ? length - change : length + change;
-    if (used + length > atoms) stream_fault::dictionaryAtoms(in.streamName(), used + length, atoms);
-    const std::size_t begin = used * atomSize, bytes = length * atomSize;
-    in.getBytes(dictionary_.data() + begin, bytes);
-    entries_[e] = {begin, bytes, false};
-    used += length;
-    longest = std::max(longest, length);
-  }
-  if (used != atoms) stream_fault::dictionaryAtoms(in.streamName(), used, atoms);
-  if (options_.layout == Layout::v2) StringFrameReader::checkLongestAtoms(in, header, longest * atomSize);
+  const std::uint64_t longest = zefdb::readDictionary(
+      in, header, dictionary_, [&](std::uint32_t count) { entries_.clear(), entries_.reserve(count); },
+      [&](std::size_t begin, std::size_t bytes) { entries_.push_back({begin, bytes, false}); });
+  dictionary_.resize(dictionary_.size() + kCopySlack);
+  if (options_.layout == Layout::v2) StringFrameReader::checkLongestAtoms(in, header, longest * header.atomSize);
 }
 
 // Every leaf names an entry; the nulls' entry: 9.x entry 0, of no bytes
@@ -131,7 +87,7 @@ void WordColumnDecoder::readValues(BitReader& in, std::size_t valueCount) {
   }
   if (perValue_) {
     entryOfValue_.resize(valueCount);
-    decodeCodes(codes_, in, entryOfValue_.data(), valueCount);
+    decodeSymbols(codes_, in, entryOfValue_.data(), valueCount);
     return;
   }
   runs_.clear();

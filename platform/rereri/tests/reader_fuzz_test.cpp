@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/rereri/bit_vector_reader.h"
+#include "platform/rereri/blob_reader.h"
 #include "platform/rereri/double_reader.h"
 #include "platform/rereri/fixed_reader.h"
 #include "platform/rereri/line_reader.h"
@@ -14,11 +15,13 @@
 #include "platform/rereri/point_reader.h"
 #include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
+#include "platform/rereri/symbol_reader.h"
 #include "platform/rereri/word_reader.h"
 #include "platform/rereri/timeDate_reader.h"
 #include "platform/rereri/zips_reader.h"
 #include "platform/rereri/tests/golden_streams.h"
 #include "platform/rereri/tests/line_stream_builder.h"
+#include "platform/rereri/tests/symbol_stream_builder.h"
 
 namespace zefdb::test {
 namespace {
@@ -137,6 +140,53 @@ TEST(ReaderFuzz, WordColumnsDecodeOrThrow) {
     ASSERT_EQ(column.size(), count);
     ASSERT_EQ(column.nulls.size(), count);
     ASSERT_EQ(column.ends.empty() ? 0 : column.ends.back(), column.bytes.size());
+  });
+}
+
+void expectColumnShape(const StringColumn& column, std::size_t count) {
+  ASSERT_EQ(column.size(), count);
+  ASSERT_EQ(column.nulls.size(), count);
+  ASSERT_EQ(column.ends.empty() ? 0 : column.ends.back(), column.bytes.size());
+}
+
+TEST(ReaderFuzz, SymbolColumnsDecodeOrThrow) {
+  // Every kind in both layouts, with repeats, nulls and words, and the
+  // all-null forms.
+  const std::vector<Value> values{utf16(u"ab a"), utf16(u"ab a"), std::nullopt, utf16(u""), utf16(u"ab")};
+  const std::vector<Value> nulls(3, std::nullopt);
+  std::vector<Bytes> valid;
+  for (SymbolKind kind : {SymbolKind::symbol, SymbolKind::rleSymbol, SymbolKind::sepSymbol, SymbolKind::freqWord,
+                          SymbolKind::rleFreqWord}) {
+    for (Layout layout : {Layout::v9x, Layout::v2}) {
+      SymbolStreamShape shape{kind, layout};
+      shape.words = {utf16(u"ab")};
+      if (kind == SymbolKind::sepSymbol && layout == Layout::v9x) {
+        valid.push_back(symbolStream({utf16(u"ab a"), utf16(u"")}, shape));
+        continue;
+      }
+      valid.push_back(symbolStream(values, shape));
+      valid.push_back(symbolStream(nulls, shape));
+    }
+  }
+  fuzz(2135, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 8;
+    const SymbolStreamOptions options{SymbolKind(random() % 5), random() % 2 ? Layout::v9x : Layout::v2};
+    expectColumnShape(decodeSymbolColumn(bytes, count, options), count);
+    if (options.kind == SymbolKind::sepSymbol) {
+      SepSymbolValues direct(bytes, options.layout);
+      std::vector<std::uint8_t> value;
+      for (std::size_t i = 0; i < direct.size() && i < 8; ++i) direct.read(i, value);
+    }
+  });
+}
+
+TEST(ReaderFuzz, BlobColumnsDecodeOrThrow) {
+  const std::vector<Value> values{Bytes{}, Bytes{0x7F}, std::nullopt, Bytes{1, 2, 3, 4, 5}};
+  const std::vector<Bytes> valid{blobStream(values, false), blobStream(values, true),
+                                 blobStream({Bytes(9, 0x41)}, true), blobStream({std::nullopt}, false)};
+  fuzz(2133, valid, [&](const Bytes& bytes, std::mt19937& random) {
+    const std::size_t count = random() % 8;
+    expectColumnShape(decodeBlobColumn(bytes, count), count);
   });
 }
 

@@ -1,0 +1,340 @@
+// FREQWORD and RLEFREQWORD. Values, runs, nulls, the run coding, the
+// run-length prefix and the frame are those of genString.cpp; the null
+// mask, the values part and the all-null stream those of symbol.cpp.
+//
+// The alphabet: symbols 0 to s - 1 are the atoms in ascending order (the
+// terminator atom 0 among them), symbols s and up the frequent words in key
+// order. The separator is the atom separatorValue (32, a space, unless set).
+// Building it:
+//   1. The keys are walked from the longest to the shortest. A key of
+//      one atom becomes that atom's weight. A key of one value (or one run)
+//      that holds a separator is cut at its separators: every piece of two
+//      atoms or more becomes a key of its own (or adds to the equal key),
+//      a piece of one atom adds to that atom, every separator to the
+//      separator atom, and the key loses that value (run). Pieces are
+//      shorter than their key, so the walk reaches them after all they
+//      get.
+//   2. Each key still weighing something is spelled once (in the table or
+//      in the values): its atoms gain 1.
+//   3. The words are the keys of more than one value (run); each pass of the
+//      pruning builds the code and drops a word of weight f, code length w
+//      and spelled length s (its atoms' codes) when s x f < w x f + s; its
+//      atoms then gain f - 1. The passes end when none is dropped.
+//   The run code is taken when not dearer than the occurrence code.
+// A value: its word's code when it is a word; else its pieces between
+// separators, each a word's code (two atoms or more) or its atoms' codes,
+// with the separator's code between them; then the terminator's code.
+//
+// 9.x layout:
+//   u16        byte sum of the header part
+//   u16        byte sum of the values part
+//   header part
+//     prefix     RLEFREQWORD only: the run-length prefix
+//     1 bit      1 when there are nulls
+//     varUint5   atomSize
+//     varUint5   atoms of all present values, repeats included
+//     mask head  with nulls: BitCompressor::write of the null mask
+//     table      HuffTree::writeTable, flag form, leaves are alphabet indexes
+//     varUint5   alphabet size (atoms and words)
+//     varUint5   atomSize
+//     varUint5   atoms of the table: one per atom entry, the lengths of the
+//                words
+//     entries    each: its length change from the entry before (from 1 for
+//                the first) in unary, that many 1 bits and a 0; then an
+//                atom entry's atom in atomSize x 8 bits (so 1 0 and the
+//                atom for the first, 0 and the atom for the others), a
+//                word's atoms by their codes
+//     zero bits to a byte
+//   values part: [the mask's data], the values as in symbol.cpp, zero bits
+//   to a byte
+// V2 layout (no block header):
+//   prefix     RLEFREQWORD only
+//   1 bit      FREQWORD: 1 when the values carry repeat bits; else 0
+//   varUint5   atomSize
+//   varUint5   atoms of the longest value
+//   1 bit      1 when there are nulls; then varUint5 nullSymbol
+//   1 bit      0
+//   table      HuffTree::writeTable, index form
+//   then as in 9.x from the alphabet size; the values as in symbol.cpp
+//   zero bits to a byte
+// Every value null: as symbol.cpp, with the frequent-word forms there.
+//
+// Example: FREQWORD, 9.x, atomSize 1, the byte strings "ab", "ab", "ab",
+// "c". "ab" (3 values) is a word, "c" moves to its atom. Weights: atoms 0
+// (the terminator) 4, 'a' 1, 'b' 1, 'c' 1, the word 3. Pruning keeps the
+// word: spelled it costs s = 5 bits a value, coded w = 2: 15 >= 6 + 5.
+// The header lists the atoms 0, a, b, c (1 0 and 00, then 0 and each
+// atom), then the word: length change 1 (1 0), then the codes of a and b.
+#include "Compressor/freqWord.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/exception.h"
+
+namespace zefdb_utils {
+
+namespace {
+
+constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
+
+[[noreturn]] void throwSeparatorNoAtom(const char* kind, std::uint32_t separator, std::uint32_t atomSize) {
+  decore::str_t message;
+  message.format("%s separatorValue %u is no atom of %u bytes: the separator must be below %llu", kind, separator,
+                 atomSize, static_cast<unsigned long long>(1) << (8 * atomSize));
+  decore::src_location_t(u"Compressor\\genString", __LINE__).raise(message);
+}
+
+bool keyLess(const KeyNode* a, const KeyNode* b) {
+  return lessByteString({a->length, a->bytes}, {b->length, b->bytes});
+}
+
+}  // namespace
+
+void VekGenRleFreqWordCompressor::setMode(Layout) {
+  runLengthMode = true;
+  repeatMode = true;
+}
+
+void VekGenFreqWordCompressor::encodeColumn(Layout layout) {
+  if (atomSize < 4 && separatorValue > atomMask()) throwSeparatorNoAtom(kind, separatorValue, atomSize);
+  VekGenSymbolCompressor::encodeColumn(layout);
+}
+
+// ---------------------------------------------------------------------------
+// Build
+// ---------------------------------------------------------------------------
+
+void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
+  const std::uint8_t* const end = node->bytes + node->length;
+  const std::uint8_t* stop = node->bytes;
+  while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+  if (stop == end) return;
+  const std::uint32_t c1 = node->count == 1 ? 1 : 0;
+  const std::uint32_t r1 = node->runs == 1 ? 1 : 0;
+  for (const std::uint8_t* piece = node->bytes;;) {
+    const auto length = static_cast<std::uint32_t>(stop - piece);
+    if (length > atomSize) {
+      const std::uint32_t before = dictionary.size();
+      KeyNode* held = dictionary.insert(length, piece, c1, r1, false);
+      if (dictionary.size() != before) byLength_[length / atomSize].push_back(held);
+    } else if (length == atomSize) {
+      atoms.add(atomAt(piece), c1, r1);
+    }
+    if (stop == end) break;
+    atoms.add(separatorValue, c1, r1);
+    piece = stop + atomSize;
+    stop = piece;
+    while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+  }
+  node->count -= c1;
+  node->runs -= r1;
+}
+
+void VekGenFreqWordCompressor::splitRareKeys() {
+  const std::span<KeyNode* const> keys = dictionary.inArrivalOrder();
+  if (byLength_.size() < maxAtoms + 1) byLength_.resize(maxAtoms + 1);
+  for (auto& group : byLength_) group.clear();
+  for (KeyNode* node : keys) byLength_[node->length / atomSize].push_back(node);
+  // Pieces add keys: about as many again as the values have.
+  dictionary.reserve(2 * std::size_t(keys.size()) + 16);
+  visited_.clear();
+  for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
+    // Pieces go only to shorter groups, so that this one stays as it is.
+    for (KeyNode* node : byLength_[atomsLong]) {
+      visited_.push_back(node);
+      if (atomsLong == 1) {
+        atoms.add(atomAt(node->bytes), node->count, node->runs);
+        node->count = node->runs = 0;
+      } else if (node->count == 1 || node->runs == 1) {
+        cutAtSeparators(node);
+      }
+    }
+  }
+}
+
+std::uint32_t VekGenFreqWordCompressor::spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const {
+  std::uint32_t bits = 0;
+  for (std::uint32_t at = 0; at < word->length; at += atomSize) bits += codes[atoms.symbolOf(atomAt(word->bytes + at))] >> 24;
+  return bits;
+}
+
+std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& list) {
+  list.spelledBits.resize(list.words.size());
+  for (;;) {
+    const auto n = static_cast<std::uint32_t>(list.words.size());
+    const std::uint32_t cost = tree.build(list.weights.data(), static_cast<int>(symbolCount + n));
+    const std::uint32_t* codes = tree.getCodes();
+    std::uint32_t kept = 0;
+    for (std::uint32_t j = 0; j < n; ++j) {
+      KeyNode* word = list.words[j];
+      const std::int64_t f = list.weights[symbolCount + j];
+      const std::int64_t w = codes[symbolCount + j] >> 24;
+      const std::uint32_t s = spelledBitsOf(word, codes);
+      if (s * f < w * f + s) {
+        for (std::uint32_t at = 0; at < word->length; at += atomSize)
+          list.weights[atoms.symbolOf(atomAt(word->bytes + at))] += static_cast<std::uint32_t>(f - 1);
+        continue;
+      }
+      list.weights[symbolCount + kept] = static_cast<std::uint32_t>(f);
+      list.words[kept] = word;
+      list.spelledBits[kept] = s;
+      ++kept;
+    }
+    if (kept == n) return cost;
+    list.words.resize(kept);
+    list.weights.resize(symbolCount + kept);
+    list.spelledBits.resize(kept);
+  }
+}
+
+void VekGenFreqWordCompressor::buildCode(Layout layout) {
+  refuseZeroAtoms();
+  atoms.begin(atomSize);
+  if (masked(layout)) buildNullMask();
+  splitRareKeys();
+  for (const KeyNode* node : visited_) {
+    if (node->count == 0 && node->runs == 0) continue;
+    const std::uint32_t c = node->count != 0, r = node->runs != 0;
+    for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
+  }
+  atoms.add(0, valueCount, runCount);
+
+  symbolCount = atoms.size();
+  symbols = reinterpret_cast<std::uint32_t*>(codeBuffer.reserve(4 * symbolCount));
+  byOccurrences_.weights.assign(symbolCount, 0);
+  byRuns_.weights.assign(symbolCount, 0);
+  atoms.sort(symbols, byOccurrences_.weights.data(), byRuns_.weights.data());
+  byOccurrences_.words.clear();
+  byRuns_.words.clear();
+  for (KeyNode* node : visited_) {
+    node->index = kNoWord;
+    if (node->count > 1) byOccurrences_.words.push_back(node);
+    if (repeatMode && node->runs > 1) byRuns_.words.push_back(node);
+  }
+  // The words in key order; they are few beside the keys.
+  std::sort(byOccurrences_.words.begin(), byOccurrences_.words.end(), keyLess);
+  std::sort(byRuns_.words.begin(), byRuns_.words.end(), keyLess);
+  for (const KeyNode* word : byOccurrences_.words) byOccurrences_.weights.push_back(word->count);
+  for (const KeyNode* word : byRuns_.words) byRuns_.weights.push_back(word->runs);
+
+  const TableForm form = headerTableForm(layout);
+  costBits = pruneWords(byOccurrences, byOccurrences_) + byOccurrences.getTableCost(form, 0);
+  currentCode = &byOccurrences;
+  chosen_ = &byOccurrences_;
+  if (repeatMode) {
+    const std::uint32_t runCoded = pruneWords(byRuns, byRuns_) + byRuns.getTableCost(form, 0) + runCost(layout);
+    if (costBits < runCoded) {
+      repeatMode = false;
+    } else {
+      costBits = runCoded;
+      currentCode = &byRuns;
+      chosen_ = &byRuns_;
+    }
+  }
+
+  std::fill(std::begin(wordFilter_), std::end(wordFilter_), 0);
+  dictionaryAtoms_ = symbolCount;
+  for (std::uint32_t j = 0; j < chosen_->words.size(); ++j) {
+    KeyNode* word = chosen_->words[j];
+    word->index = symbolCount + j;
+    const std::uint32_t bit = filterBit(word->length, word->bytes);
+    wordFilter_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+    dictionaryAtoms_ += word->length / atomSize;
+  }
+  atoms.setCodes(currentCode->getCodes());
+}
+
+// The atom entries, the words spelled by their atoms' codes and the unary
+// length changes.
+std::uint32_t VekGenFreqWordCompressor::estimateBits(Layout) {
+  std::uint32_t bits = (8 * atomSize + 1) * symbolCount + 1 + 96;
+  std::uint32_t previous = 1;
+  for (std::uint32_t j = 0; j < chosen_->words.size(); ++j) {
+    const std::uint32_t length = chosen_->words[j]->length / atomSize;
+    bits += chosen_->spelledBits[j] + length - previous + 1;
+    previous = length;
+  }
+  return bits;
+}
+
+// ---------------------------------------------------------------------------
+// Stream
+// ---------------------------------------------------------------------------
+
+void VekGenFreqWordCompressor::writeHeader(Layout layout) {
+  writeHeaderStart(layout);
+  if (layout == Layout::v2) stream->putBit(0);
+  currentCode->writeTable(stream, headerTableForm(layout));
+  stream->putVarUint5(static_cast<std::uint32_t>(chosen_->words.size()) + symbolCount);
+  stream->putVarUint5(atomSize);
+  stream->putVarUint5(dictionaryAtoms_);
+  const std::uint32_t atomBits = 8 * atomSize;
+  BitBatch table(stream);
+  for (std::uint32_t i = 0; i < symbolCount; ++i) {
+    if (i == 0)
+      table.add(1, 2);
+    else
+      table.add(0, 1);
+    // A 32-bit atom goes as two halves: a batch takes 32 bits at most.
+    if (atomBits == 32) {
+      table.add(symbols[i] & 0xFFFF, 16);
+      table.add(symbols[i] >> 16, 16);
+    } else {
+      table.add(symbols[i], atomBits);
+    }
+  }
+  std::uint32_t previous = 1;
+  for (const KeyNode* word : chosen_->words) {
+    const std::uint32_t length = word->length / atomSize;
+    std::uint32_t change = length - previous;
+    for (; change >= 32; change -= 32) table.add(0xFFFFFFFF, 32);
+    table.add((1u << change) - 1, change + 1);
+    for (std::uint32_t at = 0; at < word->length; at += atomSize) addCode(table, atoms.codeOf(atomAt(word->bytes + at)));
+    previous = length;
+  }
+  table.flush();
+}
+
+void VekGenFreqWordCompressor::writeValues() {
+  const std::uint32_t* const codes = currentCode->getCodes();
+  const std::uint32_t terminator = atoms.codeOf(0);
+  const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
+  const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
+  const bool anyWord = !chosen_->words.empty();
+  writeValuesWith([&](const StringRun& run, auto& out) {
+    const KeyNode* node = run.key;
+    if (node->index != kNoWord) {
+      addCode(out, codes[node->index]);
+      addCode(out, terminator);
+      return;
+    }
+    const std::uint8_t* const end = node->bytes + node->length;
+    for (const std::uint8_t* piece = node->bytes;;) {
+      const std::uint8_t* stop = piece;
+      while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+      const auto length = static_cast<std::uint32_t>(stop - piece);
+      // The whole value is no word; a piece is one when the dictionary
+      // holds it as a word.
+      const bool wholeValue = piece == node->bytes && stop == end;
+      const KeyNode* word = nullptr;
+      if (anyWord && !wholeValue && length > atomSize) {
+        const std::uint32_t bit = filterBit(length, piece);
+        if ((wordFilter_[bit >> 6] >> (bit & 63) & 1) != 0) word = dictionary.find(length, piece);
+      }
+      if (word != nullptr && word->index != kNoWord) {
+        addCode(out, codes[word->index]);
+      } else {
+        for (const std::uint8_t* p = piece; p != stop; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
+      }
+      if (stop == end) {
+        addCode(out, terminator);
+        return;
+      }
+      addCode(out, separator);
+      piece = stop + atomSize;
+    }
+  });
+}
+
+}  // namespace zefdb_utils

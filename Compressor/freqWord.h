@@ -1,0 +1,80 @@
+// The frequent-word coders FREQWORD and RLEFREQWORD (layout in
+// freqWord.cpp): one Huffman code over the atoms of the column and the
+// words (whole values, or pieces between separator atoms) that pay for a
+// table entry. The null mask, the stream frame, the values writer and the
+// all-null stream are those of the symbol coders (symbol.h).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Compressor/symbol.h"
+
+namespace zefdb_utils {
+
+class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
+ public:
+  // manager: the page source of the dictionary; null for the coder's own.
+  explicit VekGenFreqWordCompressor(genMemManager* manager = nullptr)
+      : VekGenFreqWordCompressor(manager, "FREQWORD") {}
+
+ protected:
+  VekGenFreqWordCompressor(genMemManager* manager, const char* kind) : VekGenSymbolCompressor(manager, kind, true) {}
+
+  // Also refuses a separatorValue that is no atom.
+  void encodeColumn(Layout layout) override;
+  void buildCode(Layout layout) override;
+  void writeHeader(Layout layout) override;
+  void writeValues() override;
+  std::uint32_t estimateBits(Layout layout) override;
+
+ private:
+  // One word list of the build: the alphabet's weights (atoms, then the
+  // words), the words in key order and the bits of spelling each by its
+  // atoms' codes.
+  struct WordCode {
+    std::vector<std::uint32_t> weights;
+    std::vector<KeyNode*> words;
+    std::vector<std::uint32_t> spelledBits;
+  };
+
+  // Cuts the rare keys at their separators, walking the keys from the
+  // longest to the shortest, pieces included (a piece is shorter than its
+  // key, so that every key is reached after all it gets); visited_ holds
+  // every key at the end.
+  void splitRareKeys();
+  void cutAtSeparators(KeyNode* node);
+  // Drops the words whose table entry costs more than it saves, pass after
+  // pass, until none is dropped; returns the last build's bits.
+  std::uint32_t pruneWords(HuffTree& tree, WordCode& list);
+  std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
+
+  std::vector<KeyNode*> visited_;
+  // Per length in atoms, the keys to walk: the dictionary's, then pieces.
+  std::vector<std::vector<KeyNode*>> byLength_;
+  WordCode byOccurrences_;
+  WordCode byRuns_;
+  const WordCode* chosen_ = nullptr;
+  std::uint32_t dictionaryAtoms_ = 0;
+  // A bit per hash of a word's length and first bytes: most pieces of a
+  // value are no word, and are passed over without a dictionary probe.
+  static std::uint32_t filterBit(std::uint32_t length, const std::uint8_t* bytes) {
+    std::uint32_t head;
+    std::memcpy(&head, bytes, 4);
+    if (length < 4) head &= (1u << (8 * length)) - 1;
+    return ((head ^ length) * 0x9E3779B1u) >> 20;
+  }
+  std::uint64_t wordFilter_[64] = {};
+};
+
+class VekGenRleFreqWordCompressor final : public VekGenFreqWordCompressor {
+ public:
+  explicit VekGenRleFreqWordCompressor(genMemManager* manager = nullptr)
+      : VekGenFreqWordCompressor(manager, "RLEFREQWORD") {}
+
+ protected:
+  void setMode(Layout layout) override;
+};
+
+}  // namespace zefdb_utils
