@@ -223,6 +223,12 @@ std::uint32_t VekDblCompressor::estimateBits() const {
                   offsetCost + offsetTree.getTableCost(TableForm::flags, 0));
 }
 
+std::uint32_t VekDblCompressor::writtenBits() const {
+  if (allNull) return estimateBits();
+  return useOffset() ? offsetCost + offsetTree.getTableCost(TableForm::flags, 0)
+                     : deltaCost + deltaTree.getTableCost(TableForm::flags, 0);
+}
+
 void VekDblCompressor::writeHeader() {
   stream->putBit(allNull);
   if (allNull) return;

@@ -3,7 +3,7 @@
 // coded by the length classes of the 64-bit number-length coder, and a
 // 32-bit tail that follows it, coded by an embedded 32-bit number-length
 // coder. The line and point coders embed a whole VekDblCompressor for their
-// M values: they set its stream (and precision), call analyse, estimateBits,
+// M values: they set its stream (and precision), call analyse, writtenBits,
 // writeHeader and writeValues where their own layouts place them.
 #pragma once
 
@@ -94,6 +94,10 @@ class VekDblCompressor : public SplitValueCoder {
   // Bits of header and values: 1 when all null, else the cheaper mode with
   // its table.
   std::uint32_t estimateBits() const;
+  // The same for the mode the writers take, which they choose without the
+  // tables and so may be the dearer one: what an embedding coder sizes its
+  // block by.
+  std::uint32_t writtenBits() const;
   void writeHeader() override;
 
   VekNL32compressor exponentCoder;

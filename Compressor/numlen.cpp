@@ -478,6 +478,12 @@ std::uint32_t VekNL64compressor::getCost(Layout layout) const {
   return a < b ? a : b;
 }
 
+std::uint32_t VekNL64compressor::writtenBits(Layout layout) const {
+  if (allNull) return getCost(layout);
+  return useOffset() ? offsetBits + offsetTree.getTableCost(headerTableForm(layout), 0)
+                     : deltaBits + deltaTree.getTableCost(headerTableForm(layout), 0);
+}
+
 void VekNL64compressor::writeHeader(Layout layout) {
   if (layout == Layout::v9x && allNull) {
     writeAllNullHeader();

@@ -281,6 +281,10 @@ class VekNL64compressor : public NumLenCoder<std::int64_t> {
   void analyseFlagged(const std::int64_t* values, const std::uint8_t* nullFlags, std::uint32_t count);
 
   std::uint32_t getCost(Layout layout) const;
+  // The same for the mode the writers take, which they choose without the
+  // tables and so may be the dearer one: what an embedding coder sizes its
+  // block by.
+  std::uint32_t writtenBits(Layout layout) const;
   void writeHeader(Layout layout);
   void writeAllNull(Layout layout);
   void writeValues(const std::int64_t* values, std::uint32_t count);

@@ -170,19 +170,6 @@ void putGridInteger(VekBitStream* out, std::int64_t v) {
   out->putTwoDwords(static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(u >> 32));
 }
 
-// Bits that an embedded coder writes, its table included: the mode its
-// writers take, which they choose without the tables.
-std::uint32_t writtenBits(const VekNL64compressor& coder) {
-  if (coder.allNull) return coder.getCost(Layout::v9x);
-  return coder.deltaBits < coder.offsetBits ? coder.deltaBits + coder.deltaTree.getTableCost(TableForm::flags, 0)
-                                            : coder.offsetBits + coder.offsetTree.getTableCost(TableForm::flags, 0);
-}
-std::uint32_t writtenBits(const VekDblCompressor& coder) {
-  if (coder.allNull) return coder.estimateBits();
-  return coder.deltaCost < coder.offsetCost ? coder.deltaCost + coder.deltaTree.getTableCost(TableForm::flags, 0)
-                                            : coder.offsetCost + coder.offsetTree.getTableCost(TableForm::flags, 0);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -395,8 +382,8 @@ template <typename Int>
 std::uint32_t VekPointCompressor<Int>::allocationBytes(Layout layout, std::uint32_t flagBits) const {
   std::uint64_t bits = std::uint64_t(useDelta() ? deltaCost : offsetCost) + flagBits + kUncountedHeaderBits;
   if (layout == Layout::v9x) {
-    if (zCount > 0) bits += writtenBits(zCoder);
-    if (mCount > 0) bits += writtenBits(mCoder);
+    if (zCount > 0) bits += zCoder.writtenBits(Layout::v9x);
+    if (mCount > 0) bits += mCoder.writtenBits();
     if (idCount > 0) bits += idCoder.getCost(Layout::v9x);
   }
   return static_cast<std::uint32_t>(bits / 8 + 20);

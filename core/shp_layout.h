@@ -1,5 +1,6 @@
-// Where the sections of a shape record lie (see core/shp.h). Used by the
-// shape buffer's sources only.
+// Where the sections of a shape record lie (see core/shp.h): for the shape
+// buffer's sources, and for the coders that read a record's layout once
+// rather than through an accessor per section (Compressor/point).
 #pragma once
 
 #include <cstdint>

@@ -10,12 +10,14 @@
 #include <random>
 
 #include "Compressor/factory.h"
+#include "Compressor/point.h"
 #include "core/blob.h"
 #include "core/datetime.h"
 #include "core/str.h"
 #include "platform/win/codepage.h"
 #include "testsupport/columns.h"
 #include "testsupport/data_columns.h"
+#include "testsupport/point_columns.h"
 
 namespace testsupport {
 
@@ -547,6 +549,193 @@ std::vector<std::string> wordRows(const KindColumn& column, Layout layout) {
 }
 
 // ---------------------------------------------------------------------------
+// Shapes as the shape kinds' readers give them
+// ---------------------------------------------------------------------------
+
+// One point of a decoded shape: the grid integers of its x and y slots, the
+// Z (a Z grid integer as a double, NaN for a null Z), M and ID its type
+// carries.
+struct ShapePoint {
+  std::int64_t x = 0, y = 0;
+  std::optional<double> z, m;
+  std::optional<std::uint32_t> id;
+};
+
+struct ShapeValues {
+  std::uint32_t type = 0;
+  std::vector<std::uint32_t> partStarts;  // none for a point
+  std::vector<ShapePoint> points;
+  std::vector<std::uint8_t> curves;  // the segment records
+};
+
+std::string orNaN(double v, const char* format) {
+  if (std::isnan(v)) return "nan";
+  char text[40];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+// "type 1, points (10 20 z 3 m 0x1p-3 id 7)", with " parts 0 4" after
+// the type when it has parts and " curves" and the records' bytes at the
+// end when it has curves. Z shows as a decimal number, M exactly.
+std::string shapeText(const ShapeValues& shape) {
+  char type[16];
+  std::snprintf(type, sizeof type, "%08X", shape.type);
+  std::string text = std::string("type ") + type;
+  if (!shape.partStarts.empty()) {
+    text += ", parts";
+    for (std::uint32_t start : shape.partStarts) text += " " + number(start);
+  }
+  text += ", points";
+  for (const ShapePoint& p : shape.points) {
+    text += " (" + number(p.x) + " " + number(p.y);
+    if (p.z) text += " z " + orNaN(*p.z, "%.17g");
+    if (p.m) text += " m " + orNaN(*p.m, "%a");
+    if (p.id) text += " id " + number(*p.id);
+    text += ")";
+  }
+  if (!shape.curves.empty()) text += ", curves " + hexBytes(shape.curves.data(), shape.curves.size());
+  return text;
+}
+
+ShapeValues valuesOf(const decore::shp_t& shape) {
+  ShapeValues values;
+  values.type = shape.shapeType();
+  if (const std::uint32_t* starts = shape.parts()) values.partStarts.assign(starts, starts + shape.partCount());
+  const auto* slots = reinterpret_cast<const BYTE*>(shape.points());
+  for (std::uint32_t i = 0; i < shape.pointCount(); ++i) {
+    ShapePoint p;
+    p.x = zefdb_utils::loadValue<std::int64_t>(slots + 16 * std::size_t(i));
+    p.y = zefdb_utils::loadValue<std::int64_t>(slots + 16 * std::size_t(i) + 8);
+    if (shape.hasZ()) p.z = shape.z(i);
+    if (shape.hasM()) p.m = shape.m(i);
+    if (shape.hasIDs()) p.id = shape.id(i);
+    values.points.push_back(p);
+  }
+  if (shape.hasCurves() && shape.curveCount() != 0) {
+    const BYTE* first = shape.curves(0);
+    values.curves.assign(first, shape.curves(shape.curveCount()));
+  }
+  return values;
+}
+
+// ---------------------------------------------------------------------------
+// POINT, POINT64
+// ---------------------------------------------------------------------------
+
+VekParamSet pointGrid(double shiftX, double shiftY, double cell, double shiftZ, double cellZ) {
+  VekParamSet params;
+  params.shiftX = shiftX;
+  params.shiftY = shiftY;
+  params.gridSize = cell;
+  params.shiftZ = shiftZ;
+  params.gridSizeZ = cellZ;
+  return params;
+}
+
+VekParamSet unitGrid() { return pointGrid(0, 0, 1, 0, 1); }
+// A millionth of a degree, Z in centimetres.
+VekParamSet degrees() { return pointGrid(-180, -90, 1e-6, -1000, 0.01); }
+
+TestPoint plain(double x, double y) { return TestPoint{x, y, {}, {}, {}}; }
+
+// POINT64 adds points beyond the 32-bit grid.
+template <bool wide>
+std::vector<KindColumn> pointColumns(bool withDataSets) {
+  std::mt19937_64 rng(kTrial);
+  std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), height(-500, 8000), measure(-1e6, 1e6);
+  const double nan = std::nan("");
+  PointColumn table, kinds;
+  for (std::size_t i = 0; i < kTableRows; ++i) {
+    if (rng() % 10 == 0) {
+      table.emplace_back();
+      continue;
+    }
+    const double x = lon(rng);
+    table.push_back(plain(x, lat(rng)));
+  }
+  // Every combination of null, Z, M and ID, with NaN Z and NaN M among them.
+  for (std::size_t i = 0; i < 400; ++i) {
+    const auto combination = rng() % 16;
+    if (combination & 1) {
+      kinds.emplace_back();
+      continue;
+    }
+    const double x = lon(rng);
+    TestPoint p = plain(x, lat(rng));
+    if (combination & 2) p.z = rng() % 7 == 0 ? nan : height(rng);
+    if (combination & 4) p.m = rng() % 5 == 0 ? nan : measure(rng);
+    if (combination & 8) p.id = static_cast<std::uint32_t>(rng());
+    kinds.push_back(p);
+  }
+  constexpr double lowest = std::numeric_limits<std::int32_t>::min(), highest = std::numeric_limits<std::int32_t>::max();
+  std::vector<KindColumn> columns{
+      column("points with nulls", pointVariants(table), degrees()),
+      column("one point", pointVariants({plain(10, 20)}), unitGrid()),
+      column("all null", Cells(20, gis_variant_t()), unitGrid()),
+      column("nulls and empty shapes", pointVariants({std::nullopt, plain(nan, 3), plain(-7, 8), std::nullopt}),
+             unitGrid()),
+      column("Z with NaN Z",
+             pointVariants({TestPoint{1, 2, 3.0, {}, {}}, TestPoint{4, 5, nan, {}, {}}, plain(6, 7),
+                            TestPoint{8, 9, -1e9, {}, {}}, std::nullopt}),
+             unitGrid()),
+      column("M",
+             pointVariants({TestPoint{1, 2, {}, 0.125, {}}, TestPoint{1, 3, {}, nan, {}}, TestPoint{1, 4, {}, -0.0, {}},
+                            TestPoint{1, 5, {}, 1e300, {}}, plain(1, 6)}),
+             unitGrid()),
+      column("IDs",
+             pointVariants({TestPoint{1, 2, {}, {}, 7u}, std::nullopt, plain(3, 4), TestPoint{5, 6, {}, {}, 0xFFFFFFFFu},
+                            TestPoint{7, 8, {}, {}, 0u}}),
+             unitGrid()),
+      column("all four kinds", pointVariants(kinds), degrees()),
+      column("extremes of the 32-bit grid",
+             pointVariants({plain(highest, lowest), plain(lowest, highest), plain(0, 0), plain(-1, -1),
+                            plain(highest, highest), plain(lowest, lowest)}),
+             unitGrid()),
+  };
+  if (wide) {
+    columns.push_back(column("far apart", pointVariants(farApartColumn(500, 1e15)), unitGrid()));
+    columns.push_back(column("beyond the 32-bit grid",
+                             pointVariants({plain(9.2e18, -9.2e18), plain(-9.2e18, 9.2e18), plain(0, 0), plain(4e9, -4e9)}),
+                             unitGrid()));
+  }
+  if (!withDataSets) return columns;
+  const PointCoordinates cities = readPointCoordinates("cities.geojsonl");
+  columns.push_back(column("cities.geojsonl points", pointVariants(firstBlock(plainPoints(cities.x, cities.y))), degrees()));
+  return columns;
+}
+
+// A record is a cell's first point snapped to the grid (to the Z grid its
+// Z); V2 keeps x and y alone. No shape, or a first x that is NaN, is a null.
+std::vector<std::string> pointRows(const KindColumn& column, Layout layout) {
+  zefdb_utils::VekPointCompressor<zefdb_utils::int64Type> snapper;
+  static_cast<VekParamSet&>(snapper) = column.params;
+  const double scale = 1 / column.params.gridSize, scaleZ = 1 / column.params.gridSizeZ;
+  const bool kinds = layout == Layout::v9x;
+  std::vector<std::string> rows;
+  for (const auto& cell : column.cells) {
+    const decore::shp_t* shape = get<decore::shp_t>(cell);
+    if (shape == nullptr || shape->isEmpty()) {
+      rows.push_back(kNull);
+      continue;
+    }
+    ShapePoint p;
+    p.x = snapper.snapToGrid64(shape->x(0), scale);
+    p.y = snapper.snapYToGrid64(shape->y(0), scale);
+    if (kinds && shape->hasZ()) {
+      const double z = shape->z(0);
+      p.z = std::isnan(z) ? z : static_cast<double>(snapper.snapZToGrid64(z, scaleZ));
+    }
+    if (kinds && shape->hasM()) p.m = shape->m(0);
+    if (kinds && shape->hasIDs()) p.id = shape->id(0);
+    const std::uint32_t type = decore::shp_t::makeShapeType(decore::kShapePoint, p.z.has_value(), p.m.has_value(),
+                                                            false, p.id.has_value());
+    rows.push_back(shapeText({type, {}, {p}, {}}));
+  }
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
 // The table
 // ---------------------------------------------------------------------------
 
@@ -574,6 +763,10 @@ const KindSamples kKinds[] = {
      "TimeDate compressor not supported (V2 version)", dateTimeColumns, dateTimeRows, decodedRows},
     {"RANGE", {0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}}, 16, nullptr, rangeColumns,
      rangeRows, decodedRows},
+    {"POINT", {0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}}, 0, nullptr,
+     pointColumns<false>, pointRows, decodedRows},
+    {"POINT64", {0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}}, 0,
+     "Point64Compressor in V2 does not supported", pointColumns<true>, pointRows, decodedRows},
 };
 
 }  // namespace
@@ -641,6 +834,9 @@ std::vector<std::string> rowTexts(const VekColumn& column) {
         rows.push_back(entry.length <= 0 ? kNull : hexBytes(entry.bytes, static_cast<std::size_t>(entry.length) - 2));
         break;
       }
+      case kVekShape:
+        rows.push_back(column.isNull(i) ? kNull : shapeText(valuesOf(column.shapes[i])));
+        break;
       default:
         rows.push_back("a row of type " + number(column.type));
     }

@@ -56,7 +56,8 @@ zefdb::Guid storedGuid(const GUID& guid);
 // The rows of a decoded column as texts, by its type: numbers in decimal,
 // FLOAT64 exactly (%a), pairs and quads apart by spaces, text entries as
 // the hexadecimal bytes before their terminator, date-times in
-// milliseconds.
+// milliseconds, shapes as their type, parts and every point's grid
+// integers, Z, M and ID (and the bytes of their curves).
 std::vector<std::string> rowTexts(const zefdb_utils::VekColumn& column);
 
 }  // namespace testsupport

@@ -26,12 +26,14 @@ std::vector<decore::shp_t> pointShapes(const PointColumn& column) {
   return shapes;
 }
 
-VariantColumn pointCells(const PointColumn& column) {
+std::vector<decore::gis_variant_t> pointVariants(const PointColumn& column) {
   std::vector<decore::gis_variant_t> cells;
   for (const auto& record : column)
     cells.push_back(record ? decore::gis_variant_t(pointShape(*record)) : decore::gis_variant_t());
-  return VariantColumn(std::move(cells));
+  return cells;
 }
+
+VariantColumn pointCells(const PointColumn& column) { return VariantColumn(pointVariants(column)); }
 
 PointColumn plainPoints(const std::vector<double>& x, const std::vector<double>& y) {
   PointColumn column;

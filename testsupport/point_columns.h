@@ -29,7 +29,8 @@ decore::shp_t pointShape(const TestPoint& point);
 // One shape per record, an empty shape for a null.
 std::vector<decore::shp_t> pointShapes(const PointColumn& column);
 
-// One variant per record, empty for a null.
+// One variant per record, empty for a null; and as a column.
+std::vector<decore::gis_variant_t> pointVariants(const PointColumn& column);
 VariantColumn pointCells(const PointColumn& column);
 
 // The x and y of a data set's point features as a column of plain points.

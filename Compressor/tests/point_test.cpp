@@ -220,6 +220,7 @@ TEST(Point, SizedFromWhatIsWritten) {
   coder.analyseValues(z.data(), static_cast<std::uint32_t>(z.size()));
   ASSERT_LT(coder.deltaBits, coder.offsetBits);
   const std::uint32_t written = coder.deltaBits + coder.deltaTree.getTableCost(zefdb_utils::TableForm::flags, 0);
+  EXPECT_EQ(coder.writtenBits(Layout::v9x), written);
   // Beyond the 20 bytes of the allocation and the stream's 100 of slack.
   ASSERT_GT(written, coder.getCost(Layout::v9x) + 8 * 120);
 

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "Compressor/factory.h"
+#include "Compressor/point.h"
 #include "testsupport/data_columns.h"
 #include "testsupport/columns.h"
+#include "testsupport/point_columns.h"
 #include "testsupport/streams.h"
 #include "container/container_writer.h"
 #include "container/formatters/tests/formatter_test_support.h"
@@ -38,8 +40,8 @@ using namespace formatter_test;
 namespace {
 
 // A record's value of a logical field as the data set gives it: an integer
-// (64-bit), a number (double), a text (str_t) or a date-time; empty for a
-// null.
+// (64-bit), a number (double), a text (str_t), a date-time or a shape;
+// empty for a null.
 using Cell = decore::gis_variant_t;
 using Cells = std::vector<Cell>;
 
@@ -109,6 +111,18 @@ testsupport::VariantColumn rangeColumn(const std::vector<const Cells*>& fields, 
 }
 
 void fixedPrecision(zefdb_utils::VekParamSet& params) { params.precision = 2; }
+
+// The points' grid: a cell of 2^-20 degrees from (-180, -90), so that a grid
+// point comes back as the formatter computes it, exactly. The formatter
+// reads a grid integer of -1 as an empty point; with this origin no city
+// snaps to -1.
+constexpr double kCell = 0x1p-20, kOriginX = -180, kOriginY = -90;
+
+void pointGrid(zefdb_utils::VekParamSet& params) {
+  params.shiftX = kOriginX;
+  params.shiftY = kOriginY;
+  params.gridSize = kCell;
+}
 void withMilliseconds(zefdb_utils::VekParamSet& params) { params.hasMillisecs = 1; }
 
 struct Kind {
@@ -150,6 +164,10 @@ const Kind kKinds[] = {
      0x7FFFFFFFFFFFFFFF, 1, sameColumn},
     {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, u"STRING", 16,
      0x7FFFFFFFFFFFFFFF, 1, sameColumn},
+    {"POINT", {0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}}, u"SHAPE", 0,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
+    {"POINT64", {0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}}, u"SHAPE64", 0,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
 };
 
 const Kind& kindNamed(const std::string& name) {
@@ -168,9 +186,10 @@ const Kind& kindNamed(const std::string& name) {
 // nullable).
 enum class Nulls { none, zeros };
 
-// What a property's values become: integers, numbers, texts, or numbers of
-// hours after 2001-01-01 00:00 as date-times to the millisecond.
-enum class Source { integer, number, text, hours };
+// What a property's values become: integers, numbers, texts, numbers of
+// hours after 2001-01-01 00:00 as date-times to the millisecond, or (the
+// property naming the field only) the features' points as point shapes.
+enum class Source { integer, number, text, hours, point };
 
 struct LogicalField {
   const char* property;
@@ -227,6 +246,8 @@ const std::vector<DataSet>& dataSets() {
              {"population", u"INT32", Nulls::none, 10},
              {"population", u"STRING", Nulls::none, 12, "right"},
              {"cityId", u"OID", Nulls::none, 10}}},
+           {"POINT", {{"location", u"SHAPE", Nulls::none, 0, "", Source::point}}},
+           {"POINT64", {{"location", u"SHAPE64", Nulls::none, 0, "", Source::point}}, 2304},
        }},
       {"borders",
        "borders.geojsonl",
@@ -270,6 +291,11 @@ const Cells& cellsOf(const char* file, const LogicalField& field) {
       for (const auto& text : testsupport::readTextColumn(column))
         cells.push_back(text ? Cell(decore::str_t(win::toUtf16(*text).c_str())) : Cell());
       break;
+    case Source::point: {
+      const testsupport::PointCoordinates points = testsupport::readPointCoordinates(file);
+      cells = testsupport::pointVariants(testsupport::plainPoints(points.x, points.y));
+      break;
+    }
   }
   return cache.emplace(key, std::move(cells)).first->second;
 }
@@ -307,6 +333,19 @@ void configure(VekFormatter& formatter, const Kind& kind, const LogicalField& fi
       formatter.setRasterParams({1, decore::str_t(u"managed raster"), decore::blob_t()});
       size = 4;
       break;
+    case kVekShape: {
+      shapeParmStruct params{};
+      params.is64 = std::u16string(kind.physicalType) == u"SHAPE64";
+      params.shapeType = static_cast<std::int32_t>(
+          decore::shp_t::makeShapeType(decore::kShapePoint, false, false, false, false));
+      params.maxPartCount = 1;
+      params.maxPointCount = 1;
+      params.gridSize = kCell;
+      params.originX = kOriginX;
+      params.originY = kOriginY;
+      formatter.setShapeParams(params);
+      break;
+    }
     default:
       if (nullable) formatter.setIntNullValue(nullValue);
       break;
@@ -430,8 +469,18 @@ std::u16string numberText(std::int64_t value, const LogicalField& field) {
 
 // What a cell reads back as: integers as the formatters give them, a text
 // cut to the field's width, doubles, date-times as they went in.
+// A point on the grid: what a point shape reads back as.
+decore::shp_t snappedPoint(const decore::shp_t& shape) {
+  zefdb_utils::VekPointCompressor<zefdb_utils::int64Type> snapper;
+  pointGrid(snapper);
+  const double x = static_cast<double>(snapper.snapToGrid64(shape.x(0), 1 / kCell)) * kCell + kOriginX;
+  const double y = static_cast<double>(snapper.snapYToGrid64(shape.y(0), 1 / kCell)) * kCell + kOriginY;
+  return testsupport::pointShape({x, y, {}, {}, {}});
+}
+
 decore::gis_variant_t expectedValue(const Cell& cell, const LogicalField& field, const Kind& kind,
                                     std::uint32_t version) {
+  if (const auto* shape = cell.GetPtr<decore::shp_t>()) return snappedPoint(*shape);
   const std::int64_t* integer = integerOf(cell);
   if (integer == nullptr) {
     const auto* text = cell.GetPtr<decore::str_t>();
@@ -462,6 +511,15 @@ std::string shown(const decore::gis_variant_t& value, int decimals = -1) {
   if (const auto* v = value.GetPtr<int>()) return "int " + std::to_string(*v);
   if (const auto* v = value.GetPtr<std::int64_t>()) return "int64 " + std::to_string(*v);
   if (const auto* v = value.GetPtr<decore::str_t>()) return "text \"" + decore::toUtf8(v->c_str()) + "\"";
+  if (const auto* v = value.GetPtr<decore::shp_t>()) {
+    std::string text = "shape of type " + std::to_string(v->shapeType());
+    char point[80];
+    for (std::uint32_t i = 0; i < v->pointCount(); ++i) {
+      std::snprintf(point, sizeof point, " (%a %a)", v->x(i), v->y(i));
+      text += point;
+    }
+    return text;
+  }
   return "type " + std::to_string(value.TypeIndex());
 }
 
@@ -502,7 +560,7 @@ void expectRecord(const zefdb::ZefMainFile& main, std::uint32_t version, const W
 void expectReadBack(const std::string& mainPath, const DataSet& set, const std::vector<WrittenField>& fields,
                     const std::vector<std::uint32_t>& blocks, std::uint32_t version) {
   const zefdb::ZefContainer container = zefdb::ZefContainer::read(mainPath);
-  ASSERT_EQ(container.index(), nullptr) << "no shape field, no index file";
+  ASSERT_EQ(container.index(), nullptr) << "no extents declared, no index file";
   ASSERT_EQ(container.main().blocks().size(), blocks.size());
   std::size_t li = 0;
   for (std::size_t pi = 0; pi < fields.size(); ++pi) {
