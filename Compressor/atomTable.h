@@ -33,6 +33,8 @@ class AtomTable {
     w.runs += runs;
   }
   std::uint32_t size() const { return static_cast<std::uint32_t>(atoms_.size()); }
+  // Before sort: whether the atom was added.
+  bool holds(std::uint32_t atom) const { return direct_ != nullptr ? direct_[atom] != 0 : wide_.count(atom) != 0; }
 
   // Orders the atoms ascending into symbols, their weights beside them
   // (runs may be null); from here on symbolOf gives an atom's index.

@@ -50,7 +50,19 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
   std::uint32_t pruneWords(HuffTree& tree, WordCode& list);
   std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
 
+  // A rare key's pieces in order, as the cut found them, so that writing
+  // its values neither looks for separators nor probes the dictionary
+  // again: the key of a piece of two atoms or more (else null), its length
+  // in bytes, and whether it ends the value (a separator follows the
+  // others). A key without separator is one piece.
+  struct Piece {
+    const KeyNode* key;
+    std::uint32_t length;
+    bool last;
+  };
+
   std::vector<KeyNode*> visited_;
+  std::vector<Piece> pieces_;
   // Per length in atoms, the keys to walk: the dictionary's, then pieces.
   std::vector<std::vector<KeyNode*>> byLength_;
   WordCode byOccurrences_;

@@ -165,7 +165,7 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
   auto* raw = static_cast<std::uint8_t*>(pool_->alloc(sizeof(KeyNode) + kAlign - 1 + keyRoom));
   auto* at = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + kAlign - 1) &
                                              ~std::uintptr_t(kAlign - 1));
-  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0};
+  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0, 0};
   if (copy) {
     auto* key = at + sizeof(KeyNode);
     if (length != 0) std::memcpy(key, bytes, length);

@@ -26,6 +26,9 @@ struct KeyNode {
   std::uint32_t count;  // values of the key
   std::uint32_t runs;   // runs of the key, when the coder counts them
   std::uint32_t index;  // free for the coder: WORD keeps the entry index
+  // Free for the coder as well: FREQWORD keeps where a rare key's pieces
+  // are listed (+ 1; 0: none).
+  std::uint32_t pieces;
 };
 
 class genKeyTree {
