@@ -314,6 +314,8 @@ void VekGenFreqWordCompressor::writeValues() {
   const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
   const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
   const bool anyWord = !chosen_->words.empty();
+  // UTF-16 texts, the common case: their atoms straight from the direct table.
+  const std::uint32_t* const units = atomSize == 2 ? atoms.directCodes() : nullptr;
   writeValuesWith([&](const StringRun& run, auto& out) {
     const KeyNode* node = run.key;
     if (node->index != kNoWord) {
@@ -322,6 +324,14 @@ void VekGenFreqWordCompressor::writeValues() {
       return;
     }
     const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) {
+      if (units != nullptr) {
+        for (const std::uint8_t* p = from; p != to; p += 2) {
+          std::uint16_t unit;
+          std::memcpy(&unit, p, 2);
+          addCode(out, units[unit]);
+        }
+        return;
+      }
       for (const std::uint8_t* p = from; p != to; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
     };
     if (node->pieces != 0) {
