@@ -122,7 +122,7 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
     if (length > atomSize) {
       const std::uint32_t before = dictionary.size();
       KeyNode* held = dictionary.insert(length, piece, c1, r1, false);
-      if (dictionary.size() != before) byLength_[length / atomSize].push_back(held);
+      if (dictionary.size() != before) addToLength(length / atomSize, held);
       key = held;
     } else if (length == atomSize) {
       atoms.add(atomAt(piece), c1, r1);
@@ -138,11 +138,23 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
   node->runs -= r1;
 }
 
+void VekGenFreqWordCompressor::addToLength(std::uint32_t atomsLong, KeyNode* node) {
+  lengthLinks_.push_back({node, 0});
+  const auto at = static_cast<std::uint32_t>(lengthLinks_.size());
+  if (lengthTails_[atomsLong] != 0)
+    lengthLinks_[lengthTails_[atomsLong] - 1].next = at;
+  else
+    lengthHeads_[atomsLong] = at;
+  lengthTails_[atomsLong] = at;
+}
+
 void VekGenFreqWordCompressor::splitRareKeys() {
   const std::span<KeyNode* const> keys = dictionary.inArrivalOrder();
-  if (byLength_.size() < maxAtoms + 1) byLength_.resize(maxAtoms + 1);
-  for (auto& group : byLength_) group.clear();
-  for (KeyNode* node : keys) byLength_[node->length / atomSize].push_back(node);
+  lengthHeads_.assign(maxAtoms + 1, 0);
+  lengthTails_.assign(maxAtoms + 1, 0);
+  lengthLinks_.clear();
+  lengthLinks_.reserve(3 * std::size_t(keys.size()));
+  for (KeyNode* node : keys) addToLength(node->length / atomSize, node);
   // Pieces add keys: about as many again as the values have.
   dictionary.reserve(2 * std::size_t(keys.size()) + 16);
   visited_.clear();
@@ -150,7 +162,8 @@ void VekGenFreqWordCompressor::splitRareKeys() {
   pieces_.reserve(2 * std::size_t(keys.size()));
   for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
     // Pieces go only to shorter groups, so that this one stays as it is.
-    for (KeyNode* node : byLength_[atomsLong]) {
+    for (std::uint32_t link = lengthHeads_[atomsLong]; link != 0; link = lengthLinks_[link - 1].next) {
+      KeyNode* const node = lengthLinks_[link - 1].node;
       visited_.push_back(node);
       if (atomsLong == 1) {
         atoms.add(atomAt(node->bytes), node->count, node->runs);

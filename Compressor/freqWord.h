@@ -63,8 +63,17 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
 
   std::vector<KeyNode*> visited_;
   std::vector<Piece> pieces_;
-  // Per length in atoms, the keys to walk: the dictionary's, then pieces.
-  std::vector<std::vector<KeyNode*>> byLength_;
+  // Per length in atoms, the keys to walk: the dictionary's, then pieces,
+  // as lists through one array (index + 1; 0 ends a list), so that a block
+  // takes no vector per length.
+  struct LengthLink {
+    KeyNode* node;
+    std::uint32_t next;
+  };
+  void addToLength(std::uint32_t atomsLong, KeyNode* node);
+  std::vector<LengthLink> lengthLinks_;
+  std::vector<std::uint32_t> lengthHeads_;
+  std::vector<std::uint32_t> lengthTails_;
   WordCode byOccurrences_;
   WordCode byRuns_;
   const WordCode* chosen_ = nullptr;
