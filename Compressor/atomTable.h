@@ -27,12 +27,14 @@ class AtomTable {
   // Leaves the thread's direct table clear for the next alphabet.
   void release();
 
-  void add(std::uint32_t atom, std::uint32_t count, std::uint32_t runs) {
+  [[gnu::always_inline]] void add(std::uint32_t atom, std::uint32_t count, std::uint32_t runs) {
     Weights& w = weights_[slot(atom)];
     w.count += count;
     w.runs += runs;
   }
   std::uint32_t size() const { return static_cast<std::uint32_t>(atoms_.size()); }
+  // Before sort: whether the atom was added.
+  bool holds(std::uint32_t atom) const { return direct_ != nullptr ? direct_[atom] != 0 : wide_.count(atom) != 0; }
 
   // Orders the atoms ascending into symbols, their weights beside them
   // (runs may be null); from here on symbolOf gives an atom's index.
@@ -45,17 +47,23 @@ class AtomTable {
   void setCodes(const std::uint32_t* codes);
   // REQUIRES: setCodes done and atom in the alphabet.
   std::uint32_t codeOf(std::uint32_t atom) const { return lookup(atom); }
+  // The direct table of atoms of up to 2 bytes (null for wider atoms):
+  // after setCodes, an atom's code entry at its index. Loops that write
+  // codes hold it, so that no stream call in between reloads it.
+  const std::uint32_t* directCodes() const { return direct_; }
 
  private:
   // The slot of an atom, a new one for an atom not seen yet.
   std::uint32_t slot(std::uint32_t atom) {
     std::uint32_t& held = direct_ != nullptr ? direct_[atom] : wide_[atom];
-    if (held == 0) [[unlikely]] {
-      atoms_.push_back(atom);
-      weights_.push_back({0, 0});
-      held = static_cast<std::uint32_t>(atoms_.size());
-    }
+    if (held == 0) [[unlikely]]
+      newSlot(atom, held);
     return held - 1;
+  }
+  [[gnu::noinline]] void newSlot(std::uint32_t atom, std::uint32_t& held) {
+    atoms_.push_back(atom);
+    weights_.push_back({0, 0});
+    held = static_cast<std::uint32_t>(atoms_.size());
   }
   std::uint32_t lookup(std::uint32_t atom) const {
     return direct_ != nullptr ? direct_[atom] : wide_.find(atom)->second;

@@ -109,18 +109,25 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
   const std::uint8_t* const end = node->bytes + node->length;
   const std::uint8_t* stop = node->bytes;
   while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
-  if (stop == end) return;
+  node->pieces = static_cast<std::uint32_t>(pieces_.size()) + 1;
+  if (stop == end) {
+    pieces_.push_back({nullptr, node->length, true});
+    return;
+  }
   const std::uint32_t c1 = node->count == 1 ? 1 : 0;
   const std::uint32_t r1 = node->runs == 1 ? 1 : 0;
   for (const std::uint8_t* piece = node->bytes;;) {
     const auto length = static_cast<std::uint32_t>(stop - piece);
+    const KeyNode* key = nullptr;
     if (length > atomSize) {
       const std::uint32_t before = dictionary.size();
       KeyNode* held = dictionary.insert(length, piece, c1, r1, false);
-      if (dictionary.size() != before) byLength_[length / atomSize].push_back(held);
+      if (dictionary.size() != before) addToLength(length / atomSize, held);
+      key = held;
     } else if (length == atomSize) {
       atoms.add(atomAt(piece), c1, r1);
     }
+    pieces_.push_back({key, length, stop == end});
     if (stop == end) break;
     atoms.add(separatorValue, c1, r1);
     piece = stop + atomSize;
@@ -131,17 +138,32 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
   node->runs -= r1;
 }
 
+void VekGenFreqWordCompressor::addToLength(std::uint32_t atomsLong, KeyNode* node) {
+  lengthLinks_.push_back({node, 0});
+  const auto at = static_cast<std::uint32_t>(lengthLinks_.size());
+  if (lengthTails_[atomsLong] != 0)
+    lengthLinks_[lengthTails_[atomsLong] - 1].next = at;
+  else
+    lengthHeads_[atomsLong] = at;
+  lengthTails_[atomsLong] = at;
+}
+
 void VekGenFreqWordCompressor::splitRareKeys() {
   const std::span<KeyNode* const> keys = dictionary.inArrivalOrder();
-  if (byLength_.size() < maxAtoms + 1) byLength_.resize(maxAtoms + 1);
-  for (auto& group : byLength_) group.clear();
-  for (KeyNode* node : keys) byLength_[node->length / atomSize].push_back(node);
+  lengthHeads_.assign(maxAtoms + 1, 0);
+  lengthTails_.assign(maxAtoms + 1, 0);
+  lengthLinks_.clear();
+  lengthLinks_.reserve(3 * std::size_t(keys.size()));
+  for (KeyNode* node : keys) addToLength(node->length / atomSize, node);
   // Pieces add keys: about as many again as the values have.
   dictionary.reserve(2 * std::size_t(keys.size()) + 16);
   visited_.clear();
+  pieces_.clear();
+  pieces_.reserve(2 * std::size_t(keys.size()));
   for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
     // Pieces go only to shorter groups, so that this one stays as it is.
-    for (KeyNode* node : byLength_[atomsLong]) {
+    for (std::uint32_t link = lengthHeads_[atomsLong]; link != 0; link = lengthLinks_[link - 1].next) {
+      KeyNode* const node = lengthLinks_[link - 1].node;
       visited_.push_back(node);
       if (atomsLong == 1) {
         atoms.add(atomAt(node->bytes), node->count, node->runs);
@@ -189,15 +211,18 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
 }
 
 void VekGenFreqWordCompressor::buildCode(Layout layout) {
-  refuseZeroAtoms();
   atoms.begin(atomSize);
-  if (masked(layout)) buildNullMask();
   splitRareKeys();
   for (const KeyNode* node : visited_) {
     if (node->count == 0 && node->runs == 0) continue;
     const std::uint32_t c = node->count != 0, r = node->runs != 0;
     for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
   }
+  // Every atom of every key reached the alphabet above (the cut ones by
+  // their pieces and separators): an atom 0 among them is refused there,
+  // naming the first key that holds one, before the mask changes the runs.
+  if (atoms.holds(0)) refuseZeroAtoms();
+  if (masked(layout)) buildNullMask();
   atoms.add(0, valueCount, runCount);
 
   symbolCount = atoms.size();
@@ -302,6 +327,8 @@ void VekGenFreqWordCompressor::writeValues() {
   const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
   const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
   const bool anyWord = !chosen_->words.empty();
+  // UTF-16 texts, the common case: their atoms straight from the direct table.
+  const std::uint32_t* const units = atomSize == 2 ? atoms.directCodes() : nullptr;
   writeValuesWith([&](const StringRun& run, auto& out) {
     const KeyNode* node = run.key;
     if (node->index != kNoWord) {
@@ -309,6 +336,33 @@ void VekGenFreqWordCompressor::writeValues() {
       addCode(out, terminator);
       return;
     }
+    const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) {
+      if (units != nullptr) {
+        for (const std::uint8_t* p = from; p != to; p += 2) {
+          std::uint16_t unit;
+          std::memcpy(&unit, p, 2);
+          addCode(out, units[unit]);
+        }
+        return;
+      }
+      for (const std::uint8_t* p = from; p != to; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
+    };
+    if (node->pieces != 0) {
+      const std::uint8_t* at = node->bytes;
+      for (const Piece* piece = &pieces_[node->pieces - 1];; ++piece) {
+        if (piece->key != nullptr && piece->key->index != kNoWord)
+          addCode(out, codes[piece->key->index]);
+        else
+          spell(at, at + piece->length);
+        if (piece->last) {
+          addCode(out, terminator);
+          return;
+        }
+        addCode(out, separator);
+        at += piece->length + atomSize;
+      }
+    }
+    // A frequent key that is no word: its pieces are found here.
     const std::uint8_t* const end = node->bytes + node->length;
     for (const std::uint8_t* piece = node->bytes;;) {
       const std::uint8_t* stop = piece;
@@ -325,7 +379,7 @@ void VekGenFreqWordCompressor::writeValues() {
       if (word != nullptr && word->index != kNoWord) {
         addCode(out, codes[word->index]);
       } else {
-        for (const std::uint8_t* p = piece; p != stop; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
+        spell(piece, stop);
       }
       if (stop == end) {
         addCode(out, terminator);

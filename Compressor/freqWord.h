@@ -50,9 +50,30 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
   std::uint32_t pruneWords(HuffTree& tree, WordCode& list);
   std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
 
+  // A rare key's pieces in order, as the cut found them, so that writing
+  // its values neither looks for separators nor probes the dictionary
+  // again: the key of a piece of two atoms or more (else null), its length
+  // in bytes, and whether it ends the value (a separator follows the
+  // others). A key without separator is one piece.
+  struct Piece {
+    const KeyNode* key;
+    std::uint32_t length;
+    bool last;
+  };
+
   std::vector<KeyNode*> visited_;
-  // Per length in atoms, the keys to walk: the dictionary's, then pieces.
-  std::vector<std::vector<KeyNode*>> byLength_;
+  std::vector<Piece> pieces_;
+  // Per length in atoms, the keys to walk: the dictionary's, then pieces,
+  // as lists through one array (index + 1; 0 ends a list), so that a block
+  // takes no vector per length.
+  struct LengthLink {
+    KeyNode* node;
+    std::uint32_t next;
+  };
+  void addToLength(std::uint32_t atomsLong, KeyNode* node);
+  std::vector<LengthLink> lengthLinks_;
+  std::vector<std::uint32_t> lengthHeads_;
+  std::vector<std::uint32_t> lengthTails_;
   WordCode byOccurrences_;
   WordCode byRuns_;
   const WordCode* chosen_ = nullptr;

@@ -132,11 +132,26 @@ void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::u
 
 }  // namespace
 
+namespace {
+
+// The size the thread's last table grew to. The pipeline makes a coder per
+// block, and the blocks of a column mostly need the same: starting there
+// saves growing through the sizes again. Only the speed depends on it.
+thread_local std::size_t lastSlots = 0;
+
+}  // namespace
+
+genKeyTree::~genKeyTree() {
+  if (!slots_.empty()) lastSlots = slots_.size();
+}
+
 void genKeyTree::clear(std::uint32_t values) {
   nodes_.clear();
   ordered_.clear();
   sorted_ = true;
-  const std::size_t slots = std::clamp<std::size_t>(std::bit_ceil(values / 8 + 1), kFewestSlots, kMostStartSlots);
+  const std::size_t learnt = std::min(lastSlots, std::bit_ceil(8 * std::size_t(values) + 1));
+  const std::size_t slots = std::clamp<std::size_t>(std::max<std::size_t>(std::bit_ceil(values / 8 + 1), learnt), kFewestSlots,
+                                                    kMostStartSlots);
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
   nodes_.reserve(slots / 2);
@@ -165,7 +180,7 @@ KeyNode* genKeyTree::makeNode(std::uint32_t length, const std::uint8_t* bytes, b
   auto* raw = static_cast<std::uint8_t*>(pool_->alloc(sizeof(KeyNode) + kAlign - 1 + keyRoom));
   auto* at = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + kAlign - 1) &
                                              ~std::uintptr_t(kAlign - 1));
-  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0};
+  auto* node = ::new (at) KeyNode{length, bytes, 0, 0, 0, 0};
   if (copy) {
     auto* key = at + sizeof(KeyNode);
     if (length != 0) std::memcpy(key, bytes, length);

@@ -26,6 +26,9 @@ struct KeyNode {
   std::uint32_t count;  // values of the key
   std::uint32_t runs;   // runs of the key, when the coder counts them
   std::uint32_t index;  // free for the coder: WORD keeps the entry index
+  // Free for the coder as well: FREQWORD keeps where a rare key's pieces
+  // are listed (+ 1; 0: none).
+  std::uint32_t pieces;
 };
 
 class genKeyTree {
@@ -33,10 +36,12 @@ class genKeyTree {
   explicit genKeyTree(genMemPool* pool) : pool_(pool) {}
   genKeyTree(const genKeyTree&) = delete;
   genKeyTree& operator=(const genKeyTree&) = delete;
+  ~genKeyTree();
 
   // Forgets every key; the pool keeps their memory until it is released.
   // The table starts with room for the keys of a column of `values` values
-  // that repeat each about 16 times, and grows from there.
+  // that repeat each about 16 times, or as large as the thread's last
+  // table grew (within 8 slots a value), and grows from there.
   void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 

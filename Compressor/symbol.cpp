@@ -310,12 +310,13 @@ void VekGenSymbolCompressor::writeHeader(Layout layout) {
 void VekGenSymbolCompressor::writeValues() {
   const std::uint32_t terminator = atoms.codeOf(0);
   if (atomSize == 2) {
+    const std::uint32_t* const units = atoms.directCodes();
     writeValuesWith([&](const StringRun& run, auto& out) {
       const std::uint8_t* p = run.key->bytes;
       for (const std::uint8_t* end = p + run.key->length; p != end; p += 2) {
         std::uint16_t atom;
         std::memcpy(&atom, p, 2);
-        addCode(out, atoms.codeOf(atom));
+        addCode(out, units[atom]);
       }
       addCode(out, terminator);
     });
