@@ -532,6 +532,7 @@ std::vector<std::string> wordRows(const KindColumn& column, Layout layout) {
 std::vector<KindColumn> sepSymbolColumns(bool withDataSets) {
   std::vector<KindColumn> columns = wordColumns(withDataSets);
   for (KindColumn& column : columns) {
+    if (column.shape == "names with nulls") column.shape = "names with empty texts";
     for (gis_variant_t& cell : column.cells)
       if (get<decore::str_t>(cell) == nullptr) cell = text(u"");
   }
