@@ -15,7 +15,6 @@
 #include "Compressor/vekBlob.h"
 #include "Compressor/word.h"
 #include "Compressor/zips.h"
-#include "core/exception.h"
 
 namespace zefdb_utils {
 
@@ -33,7 +32,7 @@ IVekCompressor* make(genMemManager* manager) {
 struct Kind {
   const char* name;
   GUID guid;
-  IVekCompressor* (*create)(genMemManager* manager);  // null: not built yet
+  IVekCompressor* (&create)(genMemManager* manager);
 };
 
 // In the order the GUIDs are compared. The blob kind has no registry name.
@@ -65,18 +64,11 @@ constexpr Kind kKinds[] = {
     {"BLOB", {0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}}, make<VekBlobCompressor>},
 };
 
-[[noreturn]] void throwKindNotBuilt(const Kind& kind) {
-  decore::str_t message;
-  message.format("compressor kind %s is not available in this build", kind.name);
-  decore::src_location_t(u"Compressor\\factory", __LINE__).raise(message);
-}
-
 }  // namespace
 
 IVekCompressor* createCompressorWithMemManager(GUID guid, genMemManager* manager) {
   for (const Kind& kind : kKinds) {
     if (!IsEqualGUID(kind.guid, guid)) continue;
-    if (kind.create == nullptr) throwKindNotBuilt(kind);
     return kind.create(manager);
   }
   return nullptr;

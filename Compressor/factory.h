@@ -9,8 +9,7 @@ class genMemManager;
 namespace zefdb_utils {
 
 // A new compressor with reference count 1 and the default parameters; null
-// for a GUID that names no kind. A kind that this build does not hold yet
-// raises decore::Exception naming it.
+// for a GUID that names no kind.
 IVekCompressor* createCompressor(GUID guid);
 // The same, with the page source of a string coder's dictionary: the
 // string kinds draw their pages from manager (their own when it is null),

@@ -178,24 +178,10 @@ std::uint32_t writtenBits(const VekNL32compressor& coder) {
   return coder.cost + coder.chosenTree->getTableCost(TableForm::index, 0) + kCoderHeaderBits;
 }
 
-// The 64-bit coder writes the mode with fewer value bits, whatever its
-// table costs.
-std::uint32_t writtenBits(const VekNL64compressor& coder) {
-  if (coder.allNull) return kCoderHeaderBits;
-  const bool delta = coder.deltaBits < coder.offsetBits;
-  const HuffTree& tree = delta ? coder.deltaTree : coder.offsetTree;
-  return (delta ? coder.deltaBits : coder.offsetBits) + tree.getTableCost(TableForm::flags, 0) + kCoderHeaderBits;
-}
-
-// DOUBLE's mode is chosen in the same way; its exponents have a coder of
-// their own.
-std::uint32_t writtenBits(const VekDblCompressor& coder) {
-  if (coder.allNull) return 1;
-  const bool delta = coder.deltaCost < coder.offsetCost;
-  const HuffTree& tree = delta ? coder.deltaTree : coder.offsetTree;
-  return (delta ? coder.deltaCost : coder.offsetCost) + tree.getTableCost(TableForm::flags, 0) +
-         2 * kCoderHeaderBits;
-}
+// The 64-bit coder and DOUBLE tell what they write, tables included; DOUBLE
+// adds a header for its exponents' coder.
+std::uint32_t writtenBits(const VekNL64compressor& coder) { return coder.writtenBits(Layout::v9x) + kCoderHeaderBits; }
+std::uint32_t writtenBits(const VekDblCompressor& coder) { return coder.writtenBits() + 2 * kCoderHeaderBits; }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The sample job, until the compress tool can run on a file korvane here:
-// one column of every compressor kind that has a reader (a table's column
+// one column of every compressor kind (a table's column
 // of a thousand rows with nulls, testsupport/kind_columns) compressed by
 // the factory's compressor into a Zef container, one container per stream
 // layout (format versions 2304, 9.x, and 512, V2, which holds the kinds

@@ -11,25 +11,24 @@
 
 namespace {
 
-std::vector<const zefdb::ColumnKind*> kinds;
 const zefdb::ColumnKind* onlyKind = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kinds = zefdb::fuzz::readableKinds();
   if (const char* name = std::getenv("ZEF_FUZZ_KIND")) {
-    for (const zefdb::ColumnKind* kind : kinds)
-      if (std::strcmp(kind->name, name) == 0) onlyKind = kind;
+    for (const zefdb::ColumnKind& kind : zefdb::columnKinds())
+      if (std::strcmp(kind.name, name) == 0) onlyKind = &kind;
     if (onlyKind == nullptr) std::abort();
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto kinds = zefdb::columnKinds();
   const auto input = zefdb::fuzz::parseInput({data, size}, kinds.size());
   if (!input) return 0;
-  const zefdb::ColumnKind& kind = onlyKind ? *onlyKind : *kinds[input->kind];
+  const zefdb::ColumnKind& kind = onlyKind ? *onlyKind : kinds[input->kind];
   zefdb_utils::VekColumn column;
   try {
     kind.decode(input->stream, input->rows, input->layout, column);

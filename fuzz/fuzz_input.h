@@ -1,6 +1,6 @@
 // The input of the column fuzzer, as the corpus writer makes it and the
-// fuzzer reads it: byte 0 the kind (an index into the kinds that have a
-// reader, in the order of platform/rereri/column_decoders), byte 1 the
+// fuzzer reads it: byte 0 the kind (an index into the kinds of
+// platform/rereri/column_decoders, in their order), byte 1 the
 // layout (bit 0 set: 9.x), bytes 2 and 3 the row count (little-endian),
 // then the column stream.
 #pragma once
@@ -17,16 +17,8 @@ namespace zefdb::fuzz {
 
 constexpr std::size_t kHeaderBytes = 4;
 
-// The kinds with a reader.
-inline std::vector<const ColumnKind*> readableKinds() {
-  std::vector<const ColumnKind*> kinds;
-  for (const ColumnKind& kind : columnKinds())
-    if (kind.decode != nullptr) kinds.push_back(&kind);
-  return kinds;
-}
-
 struct FuzzInput {
-  std::size_t kind;  // index into readableKinds()
+  std::size_t kind;  // index into columnKinds()
   Layout layout;
   std::size_t rows;
   std::span<const std::uint8_t> stream;

@@ -17,7 +17,10 @@
 #include "platform/win/codepage.h"
 #include "testsupport/columns.h"
 #include "testsupport/data_columns.h"
+#include "testsupport/line_kind_columns.h"
 #include "testsupport/point_columns.h"
+#include "testsupport/row_texts.h"
+#include "testsupport/shapes.h"
 
 namespace testsupport {
 
@@ -30,12 +33,6 @@ using Layout = zefdb_utils::Layout;
 using zefdb_utils::VekColumn;
 using zefdb_utils::VekParamSet;
 
-// The random source of the shapes.
-constexpr std::uint64_t kTrial = 1923;
-constexpr std::size_t kTableRows = 1000;
-// Real columns are cut into blocks of this many rows; the first is taken.
-constexpr std::size_t kBlockRows = 1000;
-const std::string kNull = "null";
 
 template <typename T>
 const T* get(const gis_variant_t& cell) {
@@ -44,24 +41,6 @@ const T* get(const gis_variant_t& cell) {
 
 bool anyNull(const std::vector<std::optional<std::string>>& rows) {
   return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return !row; });
-}
-
-std::string number(std::int64_t v) { return std::to_string(v); }
-
-std::string hexBytes(const std::uint8_t* bytes, std::size_t size) {
-  std::string text = "\"";
-  char pair[3];
-  for (std::size_t i = 0; i < size; ++i) {
-    std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-    text += pair;
-  }
-  return text + "\"";
-}
-
-std::string exact(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%a", v);
-  return text;
 }
 
 template <typename T>
@@ -548,94 +527,69 @@ std::vector<std::string> wordRows(const KindColumn& column, Layout layout) {
   return withNulls(rows);
 }
 
-// ---------------------------------------------------------------------------
-// Shapes as the shape kinds' readers give them
-// ---------------------------------------------------------------------------
-
-// One point of a decoded shape: the grid integers of its x and y slots, the
-// Z (a Z grid integer as a double, NaN for a null Z), M and ID its type
-// carries.
-struct ShapePoint {
-  std::int64_t x = 0, y = 0;
-  std::optional<double> z, m;
-  std::optional<std::uint32_t> id;
-};
-
-struct ShapeValues {
-  std::uint32_t type = 0;
-  std::vector<std::uint32_t> partStarts;  // none for a point
-  std::vector<ShapePoint> points;
-  std::vector<std::uint8_t> curves;  // the segment records
-};
-
-std::string orNaN(double v, const char* format) {
-  if (std::isnan(v)) return "nan";
-  char text[40];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
+// SEPSYMBOL refuses nulls in 9.x: its columns hold empty texts in their
+// place.
+std::vector<KindColumn> sepSymbolColumns(bool withDataSets) {
+  std::vector<KindColumn> columns = wordColumns(withDataSets);
+  for (KindColumn& column : columns) {
+    if (column.shape == "names with nulls") column.shape = "names with empty texts";
+    for (gis_variant_t& cell : column.cells)
+      if (get<decore::str_t>(cell) == nullptr) cell = text(u"");
+  }
+  return columns;
 }
 
-// "type 1, points (10 20 z 3 m 0x1p-3 id 7)", with " parts 0 4" after
-// the type when it has parts and " curves" and the records' bytes at the
-// end when it has curves. Z shows as a decimal number, M exactly.
-std::string shapeText(const ShapeValues& shape) {
-  char type[16];
-  std::snprintf(type, sizeof type, "%08X", shape.type);
-  std::string text = std::string("type ") + type;
-  if (!shape.partStarts.empty()) {
-    text += ", parts";
-    for (std::uint32_t start : shape.partStarts) text += " " + number(start);
-  }
-  text += ", points";
-  for (const ShapePoint& p : shape.points) {
-    text += " (" + number(p.x) + " " + number(p.y);
-    if (p.z) text += " z " + orNaN(*p.z, "%.17g");
-    if (p.m) text += " m " + orNaN(*p.m, "%a");
-    if (p.id) text += " id " + number(*p.id);
-    text += ")";
-  }
-  if (!shape.curves.empty()) text += ", curves " + hexBytes(shape.curves.data(), shape.curves.size());
-  return text;
+// ---------------------------------------------------------------------------
+// BLOB
+// ---------------------------------------------------------------------------
+
+gis_variant_t bytes(const std::vector<std::uint8_t>& value) {
+  return gis_variant_t(blob_t(value.data(), static_cast<std::uint32_t>(value.size())));
 }
 
-ShapeValues valuesOf(const decore::shp_t& shape) {
-  ShapeValues values;
-  values.type = shape.shapeType();
-  if (const std::uint32_t* starts = shape.parts()) values.partStarts.assign(starts, starts + shape.partCount());
-  const auto* slots = reinterpret_cast<const BYTE*>(shape.points());
-  for (std::uint32_t i = 0; i < shape.pointCount(); ++i) {
-    ShapePoint p;
-    p.x = zefdb_utils::loadValue<std::int64_t>(slots + 16 * std::size_t(i));
-    p.y = zefdb_utils::loadValue<std::int64_t>(slots + 16 * std::size_t(i) + 8);
-    if (shape.hasZ()) p.z = shape.z(i);
-    if (shape.hasM()) p.m = shape.m(i);
-    if (shape.hasIDs()) p.id = shape.id(i);
-    values.points.push_back(p);
+std::vector<KindColumn> blobColumns(bool withDataSets) {
+  std::mt19937_64 rng(kTrial);
+  Cells table, few;
+  for (std::size_t i = 0; i < kTableRows; ++i) {
+    std::vector<std::uint8_t> value(rng() % 40);
+    for (auto& b : value) b = static_cast<std::uint8_t>(rng());
+    table.push_back(rng() % 10 == 0 ? gis_variant_t() : bytes(value));
   }
-  if (shape.hasCurves() && shape.curveCount() != 0) {
-    const BYTE* first = shape.curves(0);
-    values.curves.assign(first, shape.curves(shape.curveCount()));
+  // Few byte values, which the Huffman form takes.
+  for (std::size_t i = 0; i < 200; ++i) few.push_back(bytes(std::vector<std::uint8_t>(1 + rng() % 30, 0x41 + rng() % 3)));
+  std::vector<std::uint8_t> many(70000);
+  for (auto& b : many) b = static_cast<std::uint8_t>(rng());
+  std::vector<KindColumn> columns{
+      column("byte strings with nulls", table),
+      column("lengths 0, 1 and many", {bytes({}), bytes({0}), bytes(many), bytes({0xFF}), bytes({})}),
+      column("all null", Cells(7, gis_variant_t())),
+      column("nulls and empty byte strings", {gis_variant_t(), bytes({}), gis_variant_t(), bytes({}), bytes({7})}),
+      column("few byte values", few),
+  };
+  if (!withDataSets) return columns;
+  Cells records;
+  std::vector<decore::shp_t> shapes = readShapes("counties.geojsonl");
+  if (shapes.size() > kBlockRows) shapes.resize(kBlockRows);
+  for (const decore::shp_t& shape : shapes)
+    records.push_back(gis_variant_t(blob_t(shape.data(), static_cast<std::uint32_t>(shape.size()))));
+  columns.push_back(column("counties.geojsonl shape records", std::move(records)));
+  return columns;
+}
+
+std::vector<std::string> blobRows(const KindColumn& column, Layout) {
+  std::vector<std::string> rows;
+  for (const auto& cell : column.cells) {
+    const blob_t* value = get<blob_t>(cell);
+    rows.push_back(value ? hexBytes(value->data(), value->size()) : kNull);
   }
-  return values;
+  return rows;
 }
 
 // ---------------------------------------------------------------------------
 // POINT, POINT64
 // ---------------------------------------------------------------------------
 
-VekParamSet pointGrid(double shiftX, double shiftY, double cell, double shiftZ, double cellZ) {
-  VekParamSet params;
-  params.shiftX = shiftX;
-  params.shiftY = shiftY;
-  params.gridSize = cell;
-  params.shiftZ = shiftZ;
-  params.gridSizeZ = cellZ;
-  return params;
-}
-
-VekParamSet unitGrid() { return pointGrid(0, 0, 1, 0, 1); }
-// A millionth of a degree, Z in centimetres.
-VekParamSet degrees() { return pointGrid(-180, -90, 1e-6, -1000, 0.01); }
+VekParamSet unitGrid() { return gridParams(0, 0, 1, 0, 1); }
 
 TestPoint plain(double x, double y) { return TestPoint{x, y, {}, {}, {}}; }
 
@@ -670,7 +624,7 @@ std::vector<KindColumn> pointColumns(bool withDataSets) {
   }
   constexpr double lowest = std::numeric_limits<std::int32_t>::min(), highest = std::numeric_limits<std::int32_t>::max();
   std::vector<KindColumn> columns{
-      column("points with nulls", pointVariants(table), degrees()),
+      column("points with nulls", pointVariants(table), degreeGrid()),
       column("one point", pointVariants({plain(10, 20)}), unitGrid()),
       column("all null", Cells(20, gis_variant_t()), unitGrid()),
       column("nulls and empty shapes", pointVariants({std::nullopt, plain(nan, 3), plain(-7, 8), std::nullopt}),
@@ -687,7 +641,7 @@ std::vector<KindColumn> pointColumns(bool withDataSets) {
              pointVariants({TestPoint{1, 2, {}, {}, 7u}, std::nullopt, plain(3, 4), TestPoint{5, 6, {}, {}, 0xFFFFFFFFu},
                             TestPoint{7, 8, {}, {}, 0u}}),
              unitGrid()),
-      column("all four kinds", pointVariants(kinds), degrees()),
+      column("all four kinds", pointVariants(kinds), degreeGrid()),
       column("extremes of the 32-bit grid",
              pointVariants({plain(highest, lowest), plain(lowest, highest), plain(0, 0), plain(-1, -1),
                             plain(highest, highest), plain(lowest, lowest)}),
@@ -701,7 +655,7 @@ std::vector<KindColumn> pointColumns(bool withDataSets) {
   }
   if (!withDataSets) return columns;
   const PointCoordinates cities = readPointCoordinates("cities.geojsonl");
-  columns.push_back(column("cities.geojsonl points", pointVariants(firstBlock(plainPoints(cities.x, cities.y))), degrees()));
+  columns.push_back(column("cities.geojsonl points", pointVariants(firstBlock(plainPoints(cities.x, cities.y))), degreeGrid()));
   return columns;
 }
 
@@ -730,7 +684,7 @@ std::vector<std::string> pointRows(const KindColumn& column, Layout layout) {
     if (kinds && shape->hasIDs()) p.id = shape->id(0);
     const std::uint32_t type = decore::shp_t::makeShapeType(decore::kShapePoint, p.z.has_value(), p.m.has_value(),
                                                             false, p.id.has_value());
-    rows.push_back(shapeText({type, {}, {p}, {}}));
+    rows.push_back(shapeText({type, {}, {p}, {}, {}, {}}));
   }
   return rows;
 }
@@ -751,22 +705,46 @@ const KindSamples kKinds[] = {
      integerColumns<std::int64_t>, integerRows<std::int64_t>, decodedRows},
     {"FIXED", {0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}}, 8, nullptr, fixedColumns,
      fixedRows, fixedDecoded},
-    {"ZIPS", {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}}, 8, nullptr, zipsColumns,
-     zipsRows, decodedRows},
-    {"WORD", {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}}, 16, nullptr, wordColumns,
-     wordRows, decodedRows},
-    {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, 16, nullptr, wordColumns,
-     wordRows, decodedRows},
-    {"DOUBLE", {0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}}, 8,
-     "Double compessor not supported (V2 version)", doubleColumns, doubleRows, decodedRows},
-    {"DATETIME", {0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}}, 16,
-     "TimeDate compressor not supported (V2 version)", dateTimeColumns, dateTimeRows, decodedRows},
-    {"RANGE", {0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}}, 16, nullptr, rangeColumns,
-     rangeRows, decodedRows},
     {"POINT", {0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}}, 0, nullptr,
      pointColumns<false>, pointRows, decodedRows},
     {"POINT64", {0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}}, 0,
      "Point64Compressor in V2 does not supported", pointColumns<true>, pointRows, decodedRows},
+    {"ZIPS", {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}}, 8, nullptr, zipsColumns,
+     zipsRows, decodedRows},
+    {"SYMBOL", {0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}}, 16, nullptr,
+     wordColumns, wordRows, decodedRows},
+    {"RLESYMBOL", {0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}}, 16, nullptr,
+     wordColumns, wordRows, decodedRows},
+    {"WORD", {0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}}, 16, nullptr, wordColumns,
+     wordRows, decodedRows},
+    {"RLEWORD", {0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}}, 16, nullptr, wordColumns,
+     wordRows, decodedRows},
+    {"FREQWORD", {0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}}, 16, nullptr,
+     wordColumns, wordRows, decodedRows},
+    {"RLEFREQWORD", {0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}}, 16, nullptr,
+     wordColumns, wordRows, decodedRows},
+    {"LINE", {0x0F5BEE0B, 0x7929, 0x4836, {0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C}}, 0, nullptr,
+     lineColumns<false, false>, lineRows, decodedRows},
+    {"LINE64", {0x7E606015, 0xEC12, 0x4097, {0xBD, 0xD6, 0xAA, 0xCA, 0x7A, 0xB6, 0x55, 0x61}}, 0, "Line64Compressor in V2 does not supported",
+     lineColumns<false, true>, lineRows, decodedRows},
+    {"SEPLINE64", {0x1C6E5DB8, 0x9382, 0x4E74, {0x8E, 0xFD, 0xD9, 0x30, 0x2C, 0x22, 0x76, 0x8D}}, 0, "Line64Compressor in V2 does not supported",
+     lineColumns<true, true>, lineRows, decodedRows},
+    {"BBLINE64", {0xFB77A6C5, 0x84EE, 0x4BF7, {0xBE, 0x41, 0x3F, 0x63, 0x4D, 0x20, 0xD3, 0x52}}, 0, "Line64Compressor in V2 does not supported",
+     lineColumns<true, true>, lineRows, decodedRows},
+    {"DOUBLE", {0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}}, 8,
+     "Double compessor not supported (V2 version)", doubleColumns, doubleRows, decodedRows},
+    {"DATETIME", {0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}}, 16,
+     "TimeDate compressor not supported (V2 version)", dateTimeColumns, dateTimeRows, decodedRows},
+    {"SEPLINE", {0xAF2D5381, 0xEEF3, 0x4632, {0xBD, 0x25, 0xF8, 0xBD, 0x21, 0xF9, 0x75, 0x5E}}, 0, nullptr,
+     lineColumns<true, false>, lineRows, decodedRows},
+    {"BBLINE", {0xF782AFFD, 0x58A7, 0x4F88, {0xB9, 0x20, 0x8C, 0x51, 0x29, 0x6B, 0x99, 0x16}}, 0, nullptr,
+     lineColumns<true, false>, lineRows, decodedRows},
+    {"RANGE", {0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}}, 16, nullptr, rangeColumns,
+     rangeRows, decodedRows},
+    {"SEPSYMBOL", {0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}}, 16, nullptr,
+     sepSymbolColumns, wordRows, decodedRows},
+    {"BLOB", {0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}}, 16, "Blob in V2-version does not supported",
+     blobColumns, blobRows, decodedRows},
 };
 
 }  // namespace
@@ -778,6 +756,18 @@ const KindSamples* kindNamed(const std::string& name) {
     if (name == kind.name) return &kind;
   return nullptr;
 }
+
+VekParamSet gridParams(double shiftX, double shiftY, double cell, double shiftZ, double cellZ) {
+  VekParamSet params;
+  params.shiftX = shiftX;
+  params.shiftY = shiftY;
+  params.gridSize = cell;
+  params.shiftZ = shiftZ;
+  params.gridSizeZ = cellZ;
+  return params;
+}
+
+VekParamSet degreeGrid() { return gridParams(-180, -90, 1e-6, -1000, 0.01); }
 
 Bytes compressKindColumn(const KindSamples& kind, const KindColumn& column, Layout layout) {
   CompressorPtr compressor(zefdb_utils::createCompressor(kind.guid));
@@ -798,50 +788,6 @@ zefdb::Guid storedGuid(const GUID& guid) {
   std::copy(head, head + 8, bytes.begin());
   std::copy(guid.Data4, guid.Data4 + 8, bytes.begin() + 8);
   return bytes;
-}
-
-std::vector<std::string> rowTexts(const VekColumn& column) {
-  using namespace zefdb_utils;
-  std::vector<std::string> rows;
-  for (std::uint32_t i = 0; i < column.count; ++i) {
-    const BYTE* value = column.values() + std::size_t(i) * column.valueSize;
-    auto part = [&](std::uint32_t k) {
-      return column.isNull(i, k) ? kNull : number(loadValue<std::int32_t>(value + 4 * k));
-    };
-    switch (column.type) {
-      case kVekInt32:
-        rows.push_back(part(0));
-        break;
-      case kVekInt64:
-        rows.push_back(column.isNull(i) ? kNull : number(loadValue<std::int64_t>(value)));
-        break;
-      case kVekFloat64:
-        rows.push_back(column.isNull(i) ? kNull : exact(loadValue<double>(value)));
-        break;
-      case kVekInt32Pair:
-        rows.push_back(part(0) + " " + part(1));
-        break;
-      case kVekInt32Quad:
-        rows.push_back(part(0) + " " + part(1) + " " + part(2) + " " + part(3));
-        break;
-      case kVekDateTime: {
-        const auto record = loadValue<VekTimeRecord>(value);
-        rows.push_back(column.isNull(i) ? kNull : number(record.seconds * 1000 + record.milliseconds) + " ms");
-        break;
-      }
-      case kVekString: {
-        const auto entry = loadValue<VekTextEntry>(value);
-        rows.push_back(entry.length <= 0 ? kNull : hexBytes(entry.bytes, static_cast<std::size_t>(entry.length) - 2));
-        break;
-      }
-      case kVekShape:
-        rows.push_back(column.isNull(i) ? kNull : shapeText(valuesOf(column.shapes[i])));
-        break;
-      default:
-        rows.push_back("a row of type " + number(column.type));
-    }
-  }
-  return rows;
 }
 
 }  // namespace testsupport

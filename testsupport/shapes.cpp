@@ -2,12 +2,14 @@
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "core/curve_extent.h"
 #include "platform/host/geojson_geometry.h"
 #include "platform/host/geojson_lines.h"
 
@@ -38,6 +40,77 @@ decore::shp_t makeShape(const ShapeSpec& spec) {
   }
   if (!spec.tail.empty()) std::memcpy(const_cast<BYTE*>(shape.multipatchTail()), spec.tail.data(), spec.tail.size());
   return shape;
+}
+
+ShapeSpec lineSpec(std::vector<double> xy, std::vector<std::uint32_t> parts, std::uint32_t type) {
+  ShapeSpec spec;
+  spec.type = type;
+  spec.xy = std::move(xy);
+  spec.parts = std::move(parts);
+  return spec;
+}
+
+std::vector<std::uint8_t> parameterBytes(std::uint32_t type, double from) {
+  std::vector<std::uint8_t> bytes(decore::segmentParameterSize(type));
+  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    const double v = from + double(i) / 7;
+    std::memcpy(&bytes[i], &v, 8);
+  }
+  if (bytes.size() % 8) bytes[bytes.size() - 4] = 0x10;
+  return bytes;
+}
+
+namespace {
+
+const double kNaN = std::nan("");
+
+}  // namespace
+
+std::vector<ShapeSpec> zmAndIdRecords() {
+  using decore::kShapeHasIDs;
+  using decore::kShapeHasM;
+  using decore::kShapeHasZ;
+  ShapeSpec z = lineSpec({0, 0, 1, 1, 2, 2, 3, 3}, {0, 2}, decore::kShapePolyline | kShapeHasZ);
+  z.z = {1.5, kNaN, -2.25, 1e6};
+  ShapeSpec m = lineSpec({5, 5, 6, 6, 7, 7}, {0}, decore::kShapePolyline | kShapeHasM);
+  m.m = {0.1, kNaN, -1e300};
+  ShapeSpec ids = lineSpec({9, 9, 8, 8}, {0}, decore::kShapePolygon | kShapeHasIDs | kShapeHasZ);
+  ids.ids = {7, 0xFFFFFFFF};
+  ids.z = {kNaN, kNaN};
+  ShapeSpec all = lineSpec({1, 3, 3, 1}, {0}, decore::kShapePolyline | kShapeHasZ | kShapeHasM | kShapeHasIDs);
+  all.z = {3, 4};
+  all.m = {5, 6};
+  all.ids = {1, 2};
+  return {z, lineSpec({4, 4, 5, 5}, {0}), lineSpec({}, {}, 0), m, ids, all};
+}
+
+std::vector<ShapeSpec> curveRecords() {
+  ShapeSpec two = lineSpec({0, 0, 1, 1, 2, 0, 3, 1, 4, 0, 5, 5, 6, 6}, {0, 5},
+                           decore::kShapePolyline | decore::kShapeHasCurves);
+  two.curves = {{2, decore::kSegmentBezier, parameterBytes(decore::kSegmentBezier, 2.5)},
+                {0, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 0.5)},
+                {3, decore::kSegmentEllipticArc, parameterBytes(decore::kSegmentEllipticArc, 3.5)},
+                {5, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 5.5)}};
+  ShapeSpec arc = lineSpec({0.3, 0.7, 10.1, 10.9}, {0},
+                           decore::kShapePolygon | decore::kShapeHasCurves | decore::kShapeHasZ);
+  arc.z = {1, 2};
+  arc.curves = {{0, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 9)}};
+  return {two, lineSpec({1, 1, 2, 2}, {0}), arc};
+}
+
+std::vector<ShapeSpec> multipatchRecords() {
+  ShapeSpec patch = lineSpec({0, 0, 1, 0, 1, 1, 0, 1, 5, 5, 6, 5, 6, 6}, {0, 4},
+                             decore::kShapeMultipatch | decore::kShapeHasZ | decore::kShapeHasM);
+  patch.z = {0, 1, 2, 3, 4, 5, 6};
+  patch.m = {9, 8, 7, 6, 5, 4, 3};
+  patch.partTypes = {1, 4};
+  // One 12-byte record, no second section, a third of 2 words and 3 bytes.
+  patch.tail = {1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 0,
+                2, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC};
+  ShapeSpec basic = lineSpec({2, 2, 3, 3, 4, 2}, {0}, 32);
+  basic.z = {1, 1, 1};
+  basic.partTypes = {0};
+  return {patch, lineSpec({}, {}, 0), basic, lineSpec({1, 1, 2, 2}, {0})};
 }
 
 std::vector<decore::shp_t> readShapes(const char* file) {

@@ -34,6 +34,21 @@ struct ShapeSpec {
 
 decore::shp_t makeShape(const ShapeSpec& spec);
 
+// A line record's spec: points, part starts and type.
+ShapeSpec lineSpec(std::vector<double> xy, std::vector<std::uint32_t> parts,
+                   std::uint32_t type = decore::kShapePolyline);
+// The parameter bytes of a segment type: doubles from `from` on, the flags
+// word of an elliptic arc set.
+std::vector<std::uint8_t> parameterBytes(std::uint32_t type, double from);
+
+// Line records the 9.x layout alone keeps, a spec of type 0 a null: Z
+// (with NaN), M (with NaN), IDs and all three on some records; curves of
+// types 1, 4 and 5, unsorted, in a two-part record and on a polygon;
+// a general multipatch with a tail and a basic one.
+std::vector<ShapeSpec> zmAndIdRecords();
+std::vector<ShapeSpec> curveRecords();
+std::vector<ShapeSpec> multipatchRecords();
+
 // The features of a file of lines or of polygons, in file order, each one
 // record as the host's import builds it (polygon rings in its
 // orientation); a feature of another geometry is refused.

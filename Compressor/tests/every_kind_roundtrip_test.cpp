@@ -36,7 +36,6 @@ TEST_P(EveryKind, ColumnsComeBackThroughTheReader) {
   const KindSamples& kind = GetParam();
   const zefdb::ColumnKind& reader = columnKindOf(kind);
   ASSERT_EQ(std::string(reader.name), kind.name);
-  ASSERT_NE(reader.decode, nullptr) << kind.name;
   for (const KindColumn& column : kind.columns(true)) {
     for (Layout layout : kLayouts) {
       const std::string where = std::string(kind.name) + ", " + column.shape + ", " + layoutName(layout);
@@ -93,13 +92,12 @@ TEST(EveryKindTable, NineXOnlyKindsRefuseAV2Stream) {
   }
 }
 
-// Whatever the factory makes and the reader decodes is in the table above,
-// so that no kind lands without its round trip.
-TEST(EveryKindTable, HoldsEveryKindWithAReader) {
+// Every kind the factory makes and the reader decodes is in the table
+// above, so that none goes without its round trip.
+TEST(EveryKindTable, HoldsEveryKind) {
   for (const zefdb::ColumnKind& kind : zefdb::columnKinds()) {
-    if (kind.decode == nullptr) continue;
     const KindSamples* samples = kindNamed(kind.name);
-    ASSERT_NE(samples, nullptr) << kind.name << " has a reader but no columns in testsupport/kind_columns";
+    ASSERT_NE(samples, nullptr) << kind.name << " has no columns in testsupport/kind_columns";
     EXPECT_EQ(storedGuid(samples->guid), kind.guid) << kind.name;
     testsupport::CompressorPtr compressor(zefdb_utils::createCompressor(samples->guid));
     EXPECT_NE(compressor, nullptr) << kind.name;

@@ -21,7 +21,6 @@
 #include "Compressor/vekBlob.h"
 #include "Compressor/word.h"
 #include "Compressor/zips.h"
-#include "core/exception.h"
 #include "core/guid.h"
 #include "core/tests/test_text.h"
 #include "platform/win/codepage.h"
@@ -129,8 +128,7 @@ TEST(Factory, UnknownGuidsGiveNull) {
 
 // Every kind's GUID in its text form, with the class the factory makes for
 // it, exactly (a ZIPS compressor is a RLENUMLEN one too, a RLEWORD one a
-// WORD one). A kind not built yet has no class and is refused by name; it
-// names its class here when it lands.
+// WORD one).
 namespace {
 
 using IsClass = bool (*)(IVekCompressor*);
@@ -145,7 +143,7 @@ TEST(Factory, EveryKindYieldsItsClass) {
   struct Case {
     const char* kind;
     const char16_t* guid;
-    IsClass isClass;  // null: not built yet
+    IsClass isClass;
   };
   const Case cases[] = {
       {"NUMLEN32", u"{C682F4E4-5B79-421F-A3CC-1CA9632D5044}", isExactly<VekNL32compressor>},
@@ -180,21 +178,14 @@ TEST(Factory, EveryKindYieldsItsClass) {
     const decore::guid_t guid{decore::str_t(c.guid)};
     ASSERT_NE(guid, decore::guid_t()) << c.kind;
     for (genMemManager* manager : {static_cast<genMemManager*>(nullptr), &sharedManager()}) {
-      try {
-        IVekCompressor* compressor = manager ? createCompressorWithMemManager(guid, manager) : createCompressor(guid);
-        ASSERT_NE(compressor, nullptr) << c.kind;
-        ASSERT_NE(c.isClass, nullptr) << c.kind << " is built: name its class";
-        EXPECT_TRUE(c.isClass(compressor)) << c.kind << " is a " << typeid(*compressor).name();
-        const VekParamSet& params = *compressor->getParamSet();
-        EXPECT_EQ(params.atomSize, defaults.atomSize) << c.kind;
-        EXPECT_EQ(params.precision, defaults.precision) << c.kind;
-        EXPECT_EQ(params.intNullValue, defaults.intNullValue) << c.kind;
-        EXPECT_EQ(compressor->release(), 0u) << c.kind;
-      } catch (const decore::Exception& e) {
-        EXPECT_EQ(c.isClass, nullptr) << c.kind << ": " << decore::toUtf8(e.getMessage().c_str());
-        EXPECT_EQ(e.getMessage(), decore::str_t("compressor kind ") + c.kind + " is not available in this build");
-        EXPECT_EQ(e.getLocation().getFile(), u"Compressor\\factory");
-      }
+      IVekCompressor* compressor = manager ? createCompressorWithMemManager(guid, manager) : createCompressor(guid);
+      ASSERT_NE(compressor, nullptr) << c.kind;
+      EXPECT_TRUE(c.isClass(compressor)) << c.kind << " is a " << typeid(*compressor).name();
+      const VekParamSet& params = *compressor->getParamSet();
+      EXPECT_EQ(params.atomSize, defaults.atomSize) << c.kind;
+      EXPECT_EQ(params.precision, defaults.precision) << c.kind;
+      EXPECT_EQ(params.intNullValue, defaults.intNullValue) << c.kind;
+      EXPECT_EQ(compressor->release(), 0u) << c.kind;
     }
   }
 }

@@ -163,24 +163,6 @@ void expectSameRecord(const decore::shp_t& decoded, const decore::shp_t& origina
 
 namespace {
 
-ShapeSpec polyline(std::vector<double> xy, std::vector<std::uint32_t> parts, std::uint32_t type = decore::kShapePolyline) {
-  ShapeSpec spec;
-  spec.type = type;
-  spec.xy = std::move(xy);
-  spec.parts = std::move(parts);
-  return spec;
-}
-
-std::vector<std::uint8_t> parameterBytes(std::uint32_t type, double seed) {
-  std::vector<std::uint8_t> bytes(decore::segmentParameterSize(type));
-  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-    const double v = seed + double(i) / 7;
-    std::memcpy(&bytes[i], &v, 8);
-  }
-  if (bytes.size() % 8) bytes[bytes.size() - 4] = 0x10;  // the flags word
-  return bytes;
-}
-
 ShapeSpec nullRecord() {
   ShapeSpec spec;
   spec.type = 0;
@@ -201,70 +183,38 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  using decore::kShapeHasCurves;
-  using decore::kShapeHasIDs;
-  using decore::kShapeHasM;
   using decore::kShapeHasZ;
   std::vector<Case> all;
   all.push_back({"polylines of several parts",
-                 {polyline({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3}), polyline({-3, 4, -3, 9}, {0}),
-                  polyline({8, 8, 9, 9, 10, 8}, {})},
+                 {lineSpec({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3}), lineSpec({-3, 4, -3, 9}, {0}),
+                  lineSpec({8, 8, 9, 9, 10, 8}, {})},
                  false, false, false, {0.5, 0.25, -0.75}});
   all.push_back({"polygons with holes",
-                 {polyline({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5}, decore::kShapePolygon),
-                  polyline({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon)},
+                 {lineSpec({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5}, decore::kShapePolygon),
+                  lineSpec({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon)},
                  false, false, false, {0.125}});
   all.push_back({"nulls and empty shapes",
-                 {nullRecord(), polyline({}, {}), polyline({1, 2, 3, 4}, {0}), nullRecord(), polyline({}, {0})}});
-  all.push_back({"empty shapes only", {polyline({}, {}), polyline({}, {0})}});
-  all.push_back({"one part and many", {polyline({1, 1}, {0}), polyline({2, 2, 3, 3, 4, 4, 5, 5}, {0, 1, 1, 3})}});
+                 {nullRecord(), lineSpec({}, {}), lineSpec({1, 2, 3, 4}, {0}), nullRecord(), lineSpec({}, {0})}});
+  all.push_back({"empty shapes only", {lineSpec({}, {}), lineSpec({}, {0})}});
+  all.push_back({"one part and many", {lineSpec({1, 1}, {0}), lineSpec({2, 2, 3, 3, 4, 4, 5, 5}, {0, 1, 1, 3})}});
   all.push_back({"points without parts",
-                 {polyline({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint), polyline({4, 4, 5, 5}, {0, 1})}});
+                 {lineSpec({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint), lineSpec({4, 4, 5, 5}, {0, 1})}});
 
-  ShapeSpec z = polyline({0, 0, 1, 1, 2, 2, 3, 3}, {0, 2}, decore::kShapePolyline | kShapeHasZ);
-  z.z = {1.5, kNaN, -2.25, 1e6};
-  ShapeSpec m = polyline({5, 5, 6, 6, 7, 7}, {0}, decore::kShapePolyline | kShapeHasM);
-  m.m = {0.1, kNaN, -1e300};
-  ShapeSpec ids = polyline({9, 9, 8, 8}, {0}, decore::kShapePolygon | kShapeHasIDs | kShapeHasZ);
-  ids.ids = {7, 0xFFFFFFFF};
-  ids.z = {kNaN, kNaN};
-  ShapeSpec zm = polyline({1, 3, 3, 1}, {0}, decore::kShapePolyline | kShapeHasZ | kShapeHasM | kShapeHasIDs);
-  zm.z = {3, 4};
-  zm.m = {5, 6};
-  zm.ids = {1, 2};
-  all.push_back({"Z, M and IDs on some records", {z, polyline({4, 4, 5, 5}, {0}), nullRecord(), m, ids, zm}, true,
+  all.push_back({"Z, M and IDs on some records", zmAndIdRecords(), true,
                  false, false, {0.5, 0, 0, 0.25, 0.125}});
-  ShapeSpec nanZ = polyline({0, 0, 1, 1}, {0}, decore::kShapePolyline | kShapeHasZ);
+  ShapeSpec nanZ = lineSpec({0, 0, 1, 1}, {0}, decore::kShapePolyline | kShapeHasZ);
   nanZ.z = {kNaN, kNaN};
   all.push_back({"all Z NaN", {nanZ, nanZ}, true});
 
-  ShapeSpec curves = polyline({0, 0, 1, 1, 2, 0, 3, 1, 4, 0, 5, 5, 6, 6}, {0, 5}, decore::kShapePolyline | kShapeHasCurves);
-  curves.curves = {{2, decore::kSegmentBezier, parameterBytes(decore::kSegmentBezier, 2.5)},
-                   {0, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 0.5)},
-                   {3, decore::kSegmentEllipticArc, parameterBytes(decore::kSegmentEllipticArc, 3.5)},
-                   {5, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 5.5)}};
-  ShapeSpec arc = polyline({0.3, 0.7, 10.1, 10.9}, {0}, decore::kShapePolygon | kShapeHasCurves | kShapeHasZ);
-  arc.z = {1, 2};
-  arc.curves = {{0, decore::kSegmentCircularArc, parameterBytes(decore::kSegmentCircularArc, 9)}};
-  all.push_back({"curves", {curves, polyline({1, 1, 2, 2}, {0}), arc}, true});
+  all.push_back({"curves", curveRecords(), true});
 
-  ShapeSpec patch = polyline({0, 0, 1, 0, 1, 1, 0, 1, 5, 5, 6, 5, 6, 6}, {0, 4}, decore::kShapeMultipatch | kShapeHasZ | kShapeHasM);
-  patch.z = {0, 1, 2, 3, 4, 5, 6};
-  patch.m = {9, 8, 7, 6, 5, 4, 3};
-  patch.partTypes = {1, 4};
-  // Tail: one 12-byte record, no second section, a third of 2 words and 3 bytes.
-  patch.tail = {1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 0,
-                2, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC};
-  ShapeSpec basicPatch = polyline({2, 2, 3, 3, 4, 2}, {0}, 32);
-  basicPatch.z = {1, 1, 1};
-  basicPatch.partTypes = {0};
-  all.push_back({"multipatches", {patch, nullRecord(), basicPatch, polyline({1, 1, 2, 2}, {0})}, true});
+  all.push_back({"multipatches", multipatchRecords(), true});
 
-  all.push_back({"NaN points", {polyline({0, 0, kNaN, 1, 2, kNaN, 3, 3}, {0}), polyline({kNaN, kNaN}, {0})}, false,
+  all.push_back({"NaN points", {lineSpec({0, 0, kNaN, 1, 2, kNaN, 3, 3}, {0}), lineSpec({kNaN, kNaN}, {0})}, false,
                  true});
-  all.push_back({"far apart", {polyline({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0}), polyline({0, 0, 1, 1}, {0})},
+  all.push_back({"far apart", {lineSpec({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0}), lineSpec({0, 0, 1, 1}, {0})},
                  false, false, true});
-  all.push_back({"32-bit extremes", {polyline({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0})}});
+  all.push_back({"32-bit extremes", {lineSpec({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0})}});
   return all;
 }
 

@@ -207,6 +207,14 @@ std::int32_t CShpShpFormatter::readParams(ParamReader& in, const GUID* physField
 // segment and the point after it keep their values; an integer with all
 // bits set marks an empty point.
 void CShpShpFormatter::convertShape(decore::shp_t& shape) const {
+  // The line streams keep no shape type: their records come as polylines.
+  // A polygon has their layout, and the field's type says it is one.
+  std::uint32_t fieldType = 0, type = 0;
+  bool z = false, m = false, curves = false, ids = false;
+  decore::shp_t::decodeShapeType(static_cast<std::uint32_t>(params_.shapeType), &fieldType);
+  decore::shp_t::decodeShapeType(shape.shapeType(), &type, &z, &m, &curves, &ids);
+  if (fieldType == decore::kShapePolygon && type == decore::kShapePolyline)
+    storeValue(shape.data(), decore::shp_t::makeShapeType(decore::kShapePolygon, z, m, curves, ids));
   std::vector<std::uint32_t> curveStarts;
   for (std::uint32_t i = 0; i < shape.curveCount(); ++i) {
     curveStarts.push_back(loadValue<std::uint32_t>(shape.curves(i)));

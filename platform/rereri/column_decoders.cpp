@@ -1,9 +1,11 @@
 #include "platform/rereri/column_decoders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "platform/rereri/blob_reader.h"
 #include "platform/rereri/double_reader.h"
 #include "platform/rereri/fixed_reader.h"
 #include "platform/rereri/line_reader.h"
@@ -12,6 +14,7 @@
 #include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/rlenumlen_reader.h"
 #include "platform/rereri/stream_reader_errors.h"
+#include "platform/rereri/symbol_reader.h"
 #include "platform/rereri/timeDate_reader.h"
 #include "platform/rereri/word_reader.h"
 #include "platform/rereri/zef_field_errors.h"
@@ -140,34 +143,55 @@ void decodeRange(std::span<const std::uint8_t> stream, std::size_t rows, Layout 
   fillColumn<std::int32_t, 4>(column, zefdb_utils::kVekInt32Quad, numbers);
 }
 
-// Text entries, then each present value's bytes and its terminator; a null
-// has length 0 and no bytes.
-template <WordKind kind>
-void decodeWords(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
-  const StringColumn words = decodeWordColumn(stream, rows, {kind, layout});
-  constexpr std::size_t kTerminator = 2;
+// Entries, then each present value's bytes. Text entries (kVekString)
+// count a terminator of two zero bytes after the bytes, and a null is an
+// entry of length 0; blob entries (kVekBlob) hold the bytes alone, so an
+// empty blob is length 0 too and a null is told by its null byte.
+void fillEntries(VekColumn& column, std::uint32_t type, const StringColumn& values) {
+  const std::size_t rows = values.size();
+  const std::size_t terminator = type == zefdb_utils::kVekString ? 2 : 0;
+  bool nullBytes = false;
+  if (type == zefdb_utils::kVekBlob)
+    nullBytes = std::find(values.nulls.begin(), values.nulls.end(), 1) != values.nulls.end();
   const std::uint64_t entryBytes = std::uint64_t{rows} * sizeof(zefdb_utils::VekTextEntry);
-  const std::uint64_t bytes = entryBytes + words.bytes.size() + kTerminator * rows;
+  const std::uint64_t bytes = entryBytes + (nullBytes ? rows : 0) + values.bytes.size() + terminator * rows;
   if (bytes > zefdb_utils::kMaxColumnBytes) field_fault::columnTooLarge(rows, bytes);
-  column.type = zefdb_utils::kVekString;
+  column.type = type;
   column.count = static_cast<std::uint32_t>(rows);
   column.valueSize = sizeof(zefdb_utils::VekTextEntry);
-  column.flags = 0;
+  column.flags = nullBytes ? zefdb_utils::kVekColumnNullBytes : 0;
   column.data = decore::blob_t(static_cast<std::uint32_t>(bytes));
   BYTE* out = column.data.data();
-  BYTE* text = out + entryBytes;
+  BYTE* nulls = out + entryBytes;
+  BYTE* next = nulls + (nullBytes ? rows : 0);
   for (std::size_t i = 0; i < rows; ++i) {
     zefdb_utils::VekTextEntry entry{0, nullptr};
-    if (!words.isNull(i)) {
-      const auto value = words.value(i);
-      if (!value.empty()) std::memcpy(text, value.data(), value.size());
-      std::memset(text + value.size(), 0, kTerminator);
-      entry = {static_cast<std::int32_t>(value.size() + kTerminator), text};
-      text += value.size() + kTerminator;
+    if (!values.isNull(i)) {
+      const auto value = values.value(i);
+      if (!value.empty()) std::memcpy(next, value.data(), value.size());
+      std::memset(next + value.size(), 0, terminator);
+      entry = {static_cast<std::int32_t>(value.size() + terminator), next};
+      next += value.size() + terminator;
     }
     zefdb_utils::storeValue(out + i * sizeof entry, entry);
+    if (nullBytes) nulls[i] = values.nulls[i];
   }
   column.data.makeShareable();
+}
+
+template <WordKind kind>
+void decodeWords(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  fillEntries(column, zefdb_utils::kVekString, decodeWordColumn(stream, rows, {kind, layout}));
+}
+
+template <SymbolKind kind>
+void decodeSymbols(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  fillEntries(column, zefdb_utils::kVekString, decodeSymbolColumn(stream, rows, {kind, layout}));
+}
+
+void decodeBlobs(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout, VekColumn& column) {
+  require9x(layout, "BLOB column");
+  fillEntries(column, zefdb_utils::kVekBlob, decodeBlobColumn(stream, rows));
 }
 
 // Shapes in grid units, polylines but for 9.x multipatches: the field's
@@ -186,13 +210,13 @@ constexpr ColumnKind kKinds[] = {
     {"RLENUMLEN64", guidOf(0xCF0843E2, 0x572B, 0x4934, {0x98, 0xEF, 0x36, 0x51, 0x50, 0x27, 0x28, 0x82}), u"INT64", decodeIntegers<decodeRlenumlenColumn, NumlenWidth::bits64>},
     {"FIXED", guidOf(0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}), u"FLOAT64", decodeFixed},
     {"DOUBLE", guidOf(0xA5B23CCE, 0x37FD, 0x4338, {0xA8, 0xEB, 0x81, 0x9B, 0x30, 0x1E, 0xE4, 0xF1}), u"FLOAT64", decodeDouble},
-    {"SYMBOL", guidOf(0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}), u"STRING", nullptr},
-    {"RLESYMBOL", guidOf(0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}), u"STRING", nullptr},
-    {"SEPSYMBOL", guidOf(0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}), u"STRING", nullptr},
+    {"SYMBOL", guidOf(0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}), u"STRING", decodeSymbols<SymbolKind::symbol>},
+    {"RLESYMBOL", guidOf(0xC05B437A, 0xF77B, 0x4CF9, {0x84, 0x1D, 0xB5, 0xA0, 0xFF, 0x26, 0x48, 0xD8}), u"STRING", decodeSymbols<SymbolKind::rleSymbol>},
+    {"SEPSYMBOL", guidOf(0xC502389F, 0xF7EA, 0x4F9A, {0xBB, 0xED, 0x0D, 0xF8, 0x13, 0xB4, 0xA5, 0x16}), u"STRING", decodeSymbols<SymbolKind::sepSymbol>},
     {"WORD", guidOf(0xDA04F9E9, 0x58D7, 0x451C, {0x82, 0x27, 0x42, 0x78, 0x19, 0xEC, 0xE1, 0xDA}), u"STRING", decodeWords<WordKind::word>},
     {"RLEWORD", guidOf(0xAC7853B4, 0xC7DF, 0x471D, {0x92, 0x5A, 0x21, 0xC9, 0xD3, 0x5F, 0x96, 0xE5}), u"STRING", decodeWords<WordKind::rleWord>},
-    {"FREQWORD", guidOf(0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}), u"STRING", nullptr},
-    {"RLEFREQWORD", guidOf(0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}), u"STRING", nullptr},
+    {"FREQWORD", guidOf(0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}), u"STRING", decodeSymbols<SymbolKind::freqWord>},
+    {"RLEFREQWORD", guidOf(0xF247BC09, 0x278F, 0x4D3B, {0xA4, 0x6E, 0x87, 0x78, 0x12, 0x19, 0x94, 0x8E}), u"STRING", decodeSymbols<SymbolKind::rleFreqWord>},
     {"POINT", guidOf(0xB987C269, 0xFDEF, 0x4B90, {0x85, 0xC8, 0x8E, 0xDC, 0x59, 0xF7, 0x11, 0xB9}), u"SHAPE", decodePoints<NumlenWidth::bits32>},
     {"LINE", guidOf(0x0F5BEE0B, 0x7929, 0x4836, {0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C}), u"SHAPE", decodeLines<LineKind::line>},
     {"SEPLINE", guidOf(0xAF2D5381, 0xEEF3, 0x4632, {0xBD, 0x25, 0xF8, 0xBD, 0x21, 0xF9, 0x75, 0x5E}), u"SHAPE", decodeLines<LineKind::sepLine>},
@@ -202,7 +226,7 @@ constexpr ColumnKind kKinds[] = {
     {"SEPLINE64", guidOf(0x1C6E5DB8, 0x9382, 0x4E74, {0x8E, 0xFD, 0xD9, 0x30, 0x2C, 0x22, 0x76, 0x8D}), u"SHAPE64", decodeLines<LineKind::sepLine64>},
     {"BBLINE64", guidOf(0xFB77A6C5, 0x84EE, 0x4BF7, {0xBE, 0x41, 0x3F, 0x63, 0x4D, 0x20, 0xD3, 0x52}), u"SHAPE64", decodeLines<LineKind::bbLine64>},
     {"DATETIME", guidOf(0xF9D26385, 0x96E4, 0x46EA, {0x88, 0x47, 0xD2, 0x03, 0x2C, 0x7F, 0x93, 0x54}), u"DATETIME", decodeDateTime},
-    {"BLOB", guidOf(0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}), u"BLOB", nullptr},
+    {"BLOB", guidOf(0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}), u"BLOB", decodeBlobs},
 };
 
 }  // namespace

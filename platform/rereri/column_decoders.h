@@ -6,9 +6,10 @@
 // interval's two null) for RANGE, FLOAT64 rows (type 6) for FIXED and
 // DOUBLE, records of seconds and milliseconds (type 9) for DATETIME, text
 // entries (type 7: the stored bytes and a terminator of two zero bytes) for
-// WORD and RLEWORD, shapes (type 8) for POINT and POINT64 and, in grid
-// units, for the line kinds (line_reader.h). A kind whose reader is not
-// built yet has no decoder; its row adds one when it lands. The 9.x-only kinds refuse a V2 stream.
+// WORD, RLEWORD and the symbol and frequent-word kinds, blob entries (type
+// 11: the stored bytes alone, nulls by their null bytes) for BLOB, shapes
+// (type 8) for POINT and POINT64 and, in grid units, for the line kinds
+// (line_reader.h). The 9.x-only kinds refuse a V2 stream.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,8 @@
 
 namespace zefdb {
 
-using ColumnDecoder = void (*)(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout,
-                               zefdb_utils::VekColumn& column);
+using ColumnDecoder = void(std::span<const std::uint8_t> stream, std::size_t rows, Layout layout,
+                           zefdb_utils::VekColumn& column);
 
 struct ColumnKind {
   const char* name;  // "NUMLEN32"; the blob kind has no name of its own: "BLOB"
@@ -30,13 +31,13 @@ struct ColumnKind {
   // The physical type name under which the writer glue asks the formatter
   // factory for the formatters of this kind's fields.
   const char16_t* physicalType;
-  ColumnDecoder decode;  // null: no reader yet
+  ColumnDecoder& decode;
 };
 
 // The kind of a compressor GUID; null when no kind has it.
 const ColumnKind* findColumnKind(const Guid& compressorGuid);
 
-// Every kind, those without a reader included.
+// Every kind.
 std::span<const ColumnKind> columnKinds();
 
 // The stream layout of a format version.

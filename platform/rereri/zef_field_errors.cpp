@@ -49,10 +49,6 @@ void unknownCompressor(u64 physField, const std::string& guid) {
   fail(physical(physField) + ": compressor " + guid + " is unknown");
 }
 
-void noColumnReader(u64 physField, const char* compressor) {
-  fail(physical(physField) + ": compressor " + compressor + " has no column reader yet");
-}
-
 void columnTooLarge(u64 rows, u64 bytes) {
   fail("a column of " + std::to_string(rows) + " rows needs " + std::to_string(bytes) +
        " bytes, more than a column holds");

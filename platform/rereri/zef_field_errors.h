@@ -27,7 +27,6 @@ using u64 = std::uint64_t;
 [[noreturn]] void columnRefused(const std::string& field, const char* formatter, u64 type);
 
 [[noreturn]] void unknownCompressor(u64 physField, const std::string& guid);
-[[noreturn]] void noColumnReader(u64 physField, const char* compressor);
 [[noreturn]] void columnTooLarge(u64 rows, u64 bytes);
 [[noreturn]] void miniBlockUnreadable(u64 block, u64 physField, const char* compressor, const std::string& reason);
 

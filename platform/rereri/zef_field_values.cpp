@@ -119,7 +119,6 @@ VekColumn decodePhysicalColumn(const ZefMainFile& main, std::size_t physField, s
   const std::size_t rows = main.blocks()[block].recordCount;
   VekColumn column;
   const ColumnKind& kind = columnKindOf(main, physField);
-  if (kind.decode == nullptr) field_fault::noColumnReader(physField, kind.name);
   if (rows == 0 && bytes.empty()) {
     column.type = zefdb_utils::kVekNone;
     return column;

@@ -6,9 +6,7 @@
 //
 // One table of data sets, each a list of physical fields, each a list of
 // logical fields, run in both format versions (a kind that writes 9.x only
-// in 2304 alone). A compressor kind that lands later adds its row to kKinds
-// (and its reader to platform/rereri/column_decoders) and its fields to the
-// data sets.
+// in 2304 alone).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +23,7 @@
 #include "testsupport/data_columns.h"
 #include "testsupport/columns.h"
 #include "testsupport/point_columns.h"
+#include "testsupport/shapes.h"
 #include "testsupport/streams.h"
 #include "container/container_writer.h"
 #include "container/formatters/tests/formatter_test_support.h"
@@ -112,7 +111,7 @@ testsupport::VariantColumn rangeColumn(const std::vector<const Cells*>& fields, 
 
 void fixedPrecision(zefdb_utils::VekParamSet& params) { params.precision = 2; }
 
-// The points' grid: a cell of 2^-20 degrees from (-180, -90), so that a grid
+// The shapes' grid: a cell of 2^-20 degrees from (-180, -90), so that a grid
 // point comes back as the formatter computes it, exactly. The formatter
 // reads a grid integer of -1 as an empty point; with this origin no city
 // snaps to -1.
@@ -168,6 +167,16 @@ const Kind kKinds[] = {
      0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
     {"POINT64", {0x13E66F4A, 0x9927, 0x43C1, {0xAC, 0xCE, 0xC7, 0x29, 0x23, 0x1A, 0x46, 0x98}}, u"SHAPE64", 0,
      0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
+    {"SYMBOL", {0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}}, u"STRING", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
+    {"FREQWORD", {0xD3B0716B, 0xA9EB, 0x4AC1, {0x84, 0xED, 0x2F, 0x13, 0xF4, 0x59, 0xCC, 0xE0}}, u"STRING", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
+    {"LINE", {0x0F5BEE0B, 0x7929, 0x4836, {0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C}}, u"SHAPE", 0,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
+    {"BBLINE", {0xF782AFFD, 0x58A7, 0x4F88, {0xB9, 0x20, 0x8C, 0x51, 0x29, 0x6B, 0x99, 0x16}}, u"SHAPE", 0,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn, pointGrid},
+    {"BLOB", {0xEE15BFD1, 0xB078, 0x48C0, {0xB9, 0x90, 0x24, 0x0F, 0x3B, 0x80, 0xD6, 0x03}}, u"BLOB", 16,
+     0x7FFFFFFFFFFFFFFF, 1, sameColumn},
 };
 
 const Kind& kindNamed(const std::string& name) {
@@ -188,8 +197,9 @@ enum class Nulls { none, zeros };
 
 // What a property's values become: integers, numbers, texts, numbers of
 // hours after 2001-01-01 00:00 as date-times to the millisecond, or (the
-// property naming the field only) the features' points as point shapes.
-enum class Source { integer, number, text, hours, point };
+// property naming the field only) the features' points as point shapes,
+// their lines or polygons as shapes, or their shape records as blobs.
+enum class Source { integer, number, text, hours, point, line, polygon, shapeRecord };
 
 struct LogicalField {
   const char* property;
@@ -241,6 +251,8 @@ const std::vector<DataSet>& dataSets() {
            {"NUMLEN32", {{"cityId", u"STRING", Nulls::none, 4}}},
            {"WORD", {{"name", u"STRING", Nulls::zeros, 60, "", Source::text}}},
            {"RLEWORD", {{"country", u"STRING", Nulls::none, 2, "", Source::text}}},
+           {"SYMBOL", {{"name", u"STRING", Nulls::zeros, 60, "", Source::text}}},
+           {"FREQWORD", {{"name", u"STRING", Nulls::zeros, 60, "", Source::text}}},
            {"RANGE",
             {{"cityId", u"INT32", Nulls::none, 10},
              {"population", u"INT32", Nulls::none, 10},
@@ -255,6 +267,14 @@ const std::vector<DataSet>& dataSets() {
        {
            {"RLENUMLEN", {{"arc", u"INT16", Nulls::none, 5}}},
            {"ZIPS", {{"arc", u"STRING", Nulls::none, 5, "right"}, {"arc", u"INT32", Nulls::zeros, 10}}},
+           {"LINE", {{"line", u"SHAPE", Nulls::none, 0, "", Source::line}}},
+       }},
+      {"counties",
+       "counties.geojsonl",
+       1000,
+       {
+           {"BBLINE", {{"polygon", u"SHAPE", Nulls::none, 0, "", Source::polygon}}},
+           {"BLOB", {{"record", u"BLOB", Nulls::none, 0, "", Source::shapeRecord}}, 2304},
        }},
       // The empty placeholder block of a table without records.
       {"no records", "borders.geojsonl", 700, {{"NUMLEN32", {{"arc", u"INT32", Nulls::none, 10}}}}, 0},
@@ -296,6 +316,13 @@ const Cells& cellsOf(const char* file, const LogicalField& field) {
       cells = testsupport::pointVariants(testsupport::plainPoints(points.x, points.y));
       break;
     }
+    case Source::line:
+    case Source::polygon:
+      for (const decore::shp_t& shape : testsupport::readShapes(file)) cells.push_back(shape);
+      break;
+    case Source::shapeRecord:
+      for (const decore::shp_t& shape : testsupport::readShapes(file)) cells.push_back(decore::blob_t(shape.data(), shape.size()));
+      break;
   }
   return cache.emplace(key, std::move(cells)).first->second;
 }
@@ -336,10 +363,12 @@ void configure(VekFormatter& formatter, const Kind& kind, const LogicalField& fi
     case kVekShape: {
       shapeParmStruct params{};
       params.is64 = std::u16string(kind.physicalType) == u"SHAPE64";
-      params.shapeType = static_cast<std::int32_t>(
-          decore::shp_t::makeShapeType(decore::kShapePoint, false, false, false, false));
-      params.maxPartCount = 1;
-      params.maxPointCount = 1;
+      const std::uint32_t general = field.source == Source::point  ? decore::kShapePoint
+                                    : field.source == Source::line ? decore::kShapePolyline
+                                                                   : decore::kShapePolygon;
+      params.shapeType = static_cast<std::int32_t>(decore::shp_t::makeShapeType(general, false, false, false, false));
+      params.maxPartCount = field.source == Source::point ? 1 : 1000;
+      params.maxPointCount = field.source == Source::point ? 1 : 100000;
       params.gridSize = kCell;
       params.originX = kOriginX;
       params.originY = kOriginY;
@@ -469,18 +498,24 @@ std::u16string numberText(std::int64_t value, const LogicalField& field) {
 
 // What a cell reads back as: integers as the formatters give them, a text
 // cut to the field's width, doubles, date-times as they went in.
-// A point on the grid: what a point shape reads back as.
-decore::shp_t snappedPoint(const decore::shp_t& shape) {
+// A shape with its points on the grid: what a shape reads back as.
+decore::shp_t snappedShape(const decore::shp_t& shape) {
   zefdb_utils::VekPointCompressor<zefdb_utils::int64Type> snapper;
   pointGrid(snapper);
-  const double x = static_cast<double>(snapper.snapToGrid64(shape.x(0), 1 / kCell)) * kCell + kOriginX;
-  const double y = static_cast<double>(snapper.snapYToGrid64(shape.y(0), 1 / kCell)) * kCell + kOriginY;
-  return testsupport::pointShape({x, y, {}, {}, {}});
+  std::vector<double> xy;
+  for (std::uint32_t i = 0; i < shape.pointCount(); ++i) {
+    xy.push_back(static_cast<double>(snapper.snapToGrid64(shape.x(i), 1 / kCell)) * kCell + kOriginX);
+    xy.push_back(static_cast<double>(snapper.snapYToGrid64(shape.y(i), 1 / kCell)) * kCell + kOriginY);
+  }
+  decore::shp_t snapped;
+  snapped.assignBytes(shape.data(), shape.size());
+  if (!xy.empty()) snapped.setPoints(xy.data());
+  return snapped;
 }
 
 decore::gis_variant_t expectedValue(const Cell& cell, const LogicalField& field, const Kind& kind,
                                     std::uint32_t version) {
-  if (const auto* shape = cell.GetPtr<decore::shp_t>()) return snappedPoint(*shape);
+  if (const auto* shape = cell.GetPtr<decore::shp_t>()) return snappedShape(*shape);
   const std::int64_t* integer = integerOf(cell);
   if (integer == nullptr) {
     const auto* text = cell.GetPtr<decore::str_t>();
@@ -511,8 +546,10 @@ std::string shown(const decore::gis_variant_t& value, int decimals = -1) {
   if (const auto* v = value.GetPtr<int>()) return "int " + std::to_string(*v);
   if (const auto* v = value.GetPtr<std::int64_t>()) return "int64 " + std::to_string(*v);
   if (const auto* v = value.GetPtr<decore::str_t>()) return "text \"" + decore::toUtf8(v->c_str()) + "\"";
+  if (const auto* v = value.GetPtr<decore::blob_t>()) return "blob " + toHex(Bytes(v->data(), v->data() + v->size()));
   if (const auto* v = value.GetPtr<decore::shp_t>()) {
     std::string text = "shape of type " + std::to_string(v->shapeType());
+    for (std::uint32_t i = 0; i < v->partCount(); ++i) text += (i == 0 ? ", parts " : " ") + std::to_string(v->part(i));
     char point[80];
     for (std::uint32_t i = 0; i < v->pointCount(); ++i) {
       std::snprintf(point, sizeof point, " (%a %a)", v->x(i), v->y(i));

@@ -24,7 +24,6 @@ using namespace formatter_test;
 
 constexpr GUID kNumlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
 constexpr GUID kZips = {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}};
-constexpr GUID kSymbol = {0x8DF92473, 0x4CD6, 0x4BB5, {0xBE, 0x23, 0x9B, 0x2B, 0x08, 0xED, 0x8D, 0xBF}};
 constexpr GUID kNoKind = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 // The worked examples of Compressor/numlen and Compressor/zips, 9.x layout:
@@ -238,12 +237,6 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
          s.fields = {int32};
        },
        "Zef physical field 0: compressor {01234567-89AB-CDEF-0102-030405060708} is unknown"},
-      {"compressor without reader",
-       [](Stored& s) {
-         s.compressor = kSymbol;
-         s.fields = {field(2304, u"STRING", u"STRING")};
-       },
-       "Zef physical field 0: compressor SYMBOL has no column reader yet"},
       {"mini-block cut off",
        [&](Stored& s) {
          s.fields = {int32};
