@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace decore {
@@ -11,27 +12,43 @@ namespace {
 
 BYTE* allocBytes(std::uint32_t size) { return new BYTE[size]; }
 void freeBytes(BYTE* data) { delete[] data; }
-void destroyRep(blob_rep_t* rep) { delete rep; }
+void destroyRep(blob_rep_t* rep) {
+  rep->~blob_rep_t();
+  ::operator delete(static_cast<void*>(rep));
+}
 
 const blob_allocator_t kAllocator = {allocBytes, freeBytes, destroyRep};
 
-blob_rep_t* newRep() { return new blob_rep_t(&kAllocator); }
+// A representation with room for `bytes` in its own block (data null for
+// 0). Bytes that outgrow the block move out and leave it unused, so a
+// buffer made at its final size takes one allocation.
+blob_rep_t* newRep(std::uint32_t bytes = 0) {
+  static_assert(sizeof(blob_rep_t) % 8 == 0, "the data after it must stay 8-aligned");
+  void* block = ::operator new(sizeof(blob_rep_t) + bytes);
+  blob_rep_t* rep = new (block) blob_rep_t(&kAllocator);
+  if (bytes) {
+    rep->data = static_cast<BYTE*>(block) + sizeof(blob_rep_t);
+    rep->capacity = bytes;
+    rep->dataInBlock = 1;
+  }
+  return rep;
+}
 
 // Exact growth: no reserve, and shrinking never gives memory back.
 void grow(blob_rep_t* rep, std::uint32_t size) {
   if (rep->capacity >= size) return;
   BYTE* data = rep->allocator->alloc(size);
   if (rep->size) std::memcpy(data, rep->data, rep->size);
-  rep->allocator->free(rep->data);
+  if (!rep->dataInBlock) rep->allocator->free(rep->data);
   rep->data = data;
+  rep->dataInBlock = 0;
   rep->capacity = size;
   rep->shareable = 1;
 }
 
 // A private copy holding exactly the bytes in use.
 blob_rep_t* copyRep(const blob_rep_t* source) {
-  blob_rep_t* rep = newRep();
-  grow(rep, source->size);
+  blob_rep_t* rep = newRep(source->size);
   if (source->size) std::memcpy(rep->data, source->data, source->size);
   rep->size = source->size;
   return rep;
@@ -48,14 +65,15 @@ int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 }  // namespace
 
-blob_rep_t::~blob_rep_t() { allocator->free(data); }
+blob_rep_t::~blob_rep_t() {
+  if (!dataInBlock) allocator->free(data);
+}
 
-blob_t::blob_t(std::uint32_t size) : rep_(newRep()) { resize(size); }
+blob_t::blob_t(std::uint32_t size) : rep_(newRep(size)) { rep_->size = size; }
 
 blob_t::blob_t(const void* bytes, std::uint32_t size) {
   if (!bytes || !size) return;
-  rep_ = newRep();
-  grow(rep_, size);
+  rep_ = newRep(size);
   std::memcpy(rep_->data, bytes, size);
   rep_->size = size;
 }
@@ -106,7 +124,7 @@ std::uint32_t blob_t::capacity() const { return rep_ ? rep_->capacity : 0; }
 
 void blob_t::resize(std::uint32_t size) {
   detach();
-  ensureRep();
+  if (!rep_) rep_ = newRep(size);
   bool wasShareable = rep_->shareable;
   grow(rep_, size);
   rep_->size = size;

@@ -24,6 +24,9 @@ struct blob_rep_t {
   BYTE* data = nullptr;  // null until something was allocated
   std::uint32_t capacity = 0;
   std::uint8_t shareable = 1;  // 0 while writable data is handed out
+  // The data lies in the representation's own block, right after it: a
+  // buffer made at its size takes one allocation.
+  std::uint8_t dataInBlock = 0;
   std::uint32_t size = 0;
   const blob_allocator_t* allocator = nullptr;
   std::uint32_t refCount = 1;

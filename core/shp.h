@@ -51,14 +51,73 @@ constexpr std::uint32_t kShapeTail1 = 0x08000000;
 constexpr std::uint32_t kShapeTail2 = 0x04000000;
 constexpr std::uint32_t kShapeTail3 = 0x01000000;
 
+// The basic codes, for the inline type decoding below.
+namespace shape_type_detail {
+
+struct BasicType {
+  std::uint32_t general;
+  bool z;
+  bool m;
+};
+
+// By basic code; general type 0 for the codes that have none.
+inline constexpr BasicType kBasicTypes[33] = {
+    {},
+    {kShapePoint, false, false},      {},
+    {kShapePolyline, false, false},   {},
+    {kShapePolygon, false, false},    {},
+    {},
+    {kShapeMultipoint, false, false}, {kShapePoint, true, false},
+    {kShapePolyline, true, false},    {kShapePoint, true, true},
+    {},
+    {kShapePolyline, true, true},     {},
+    {kShapePolygon, true, true},      {},
+    {},
+    {kShapeMultipoint, true, true},   {kShapePolygon, true, false},
+    {kShapeMultipoint, true, false},  {kShapePoint, false, true},
+    {},
+    {kShapePolyline, false, true},    {},
+    {kShapePolygon, false, true},     {},
+    {},
+    {kShapeMultipoint, false, true},  {},
+    {},
+    {kShapeMultipatch, true, true},   {kShapeMultipatch, true, false},
+};
+
+}  // namespace shape_type_detail
+
 class shp_t {
  public:
   // Type codes
-  static bool isBasicType(std::uint32_t code);
+  // Inline: every accessor decodes the type word.
+  static bool isBasicType(std::uint32_t code) { return code <= 32; }
   static std::uint32_t makeShapeType(std::uint32_t type, bool hasZ, bool hasM, bool hasCurves, bool hasIDs);
   // Fills the parts that are asked for (non-null).
   static void decodeShapeType(std::uint32_t code, std::uint32_t* generalType = nullptr, bool* hasZ = nullptr,
-                              bool* hasM = nullptr, bool* hasCurves = nullptr, bool* hasIDs = nullptr);
+                              bool* hasM = nullptr, bool* hasCurves = nullptr, bool* hasIDs = nullptr) {
+    std::uint32_t general;
+    bool z, m, curves, ids;
+    if (isBasicType(code)) {
+      const shape_type_detail::BasicType& basic = shape_type_detail::kBasicTypes[code];
+      general = basic.general;
+      z = basic.z;
+      m = basic.m;
+      curves = ids = false;
+    } else {
+      general = code & 0xFF;
+      z = (code & kShapeHasZ) || general == kShapeMultipatch;
+      m = code & kShapeHasM;
+      curves = (general == kShapePolyline || general == kShapePolygon) && !(code & kShapeModifierMask)
+                   ? true
+                   : (code & kShapeHasCurves) != 0;
+      ids = code & kShapeHasIDs;
+    }
+    if (generalType) *generalType = general;
+    if (hasZ) *hasZ = z;
+    if (hasM) *hasM = m;
+    if (hasCurves) *hasCurves = curves;
+    if (hasIDs) *hasIDs = ids;
+  }
   // Bytes for P points, N parts and C curve segments (52 bytes each, the
   // largest record); extraBytes only counts for multipatches, where it
   // covers the curve records and the tail (their count words are counted).

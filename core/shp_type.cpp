@@ -8,40 +8,10 @@ namespace decore {
 
 namespace {
 
-struct BasicType {
-  std::uint32_t general;
-  bool z;
-  bool m;
-};
-
-// By basic code; general type 0 for the codes that have none.
-constexpr BasicType kBasicTypes[33] = {
-    {},
-    {kShapePoint, false, false},      {},
-    {kShapePolyline, false, false},   {},
-    {kShapePolygon, false, false},    {},
-    {},
-    {kShapeMultipoint, false, false}, {kShapePoint, true, false},
-    {kShapePolyline, true, false},    {kShapePoint, true, true},
-    {},
-    {kShapePolyline, true, true},     {},
-    {kShapePolygon, true, true},      {},
-    {},
-    {kShapeMultipoint, true, true},   {kShapePolygon, true, false},
-    {kShapeMultipoint, true, false},  {kShapePoint, false, true},
-    {},
-    {kShapePolyline, false, true},    {},
-    {kShapePolygon, false, true},     {},
-    {},
-    {kShapeMultipoint, false, true},  {},
-    {},
-    {kShapeMultipatch, true, true},   {kShapeMultipatch, true, false},
-};
-
 std::uint32_t basicCode(std::uint32_t general, bool hasZ, bool hasM) {
   if (general == kShapeMultipatch) return hasM ? 31 : 32;
   for (std::uint32_t code = 0; code < 33; ++code) {
-    const BasicType& type = kBasicTypes[code];
+    const shape_type_detail::BasicType& type = shape_type_detail::kBasicTypes[code];
     if (type.general == general && type.z == hasZ && type.m == hasM) return code;
   }
   return 0;
@@ -52,39 +22,6 @@ void putNaN(BYTE* at, int count) {
 }
 
 }  // namespace
-
-bool shp_t::isBasicType(std::uint32_t code) {
-  std::int32_t value = static_cast<std::int32_t>(code);
-  return value >= 0 && value <= 32;
-}
-
-void shp_t::decodeShapeType(std::uint32_t code, std::uint32_t* generalType, bool* hasZ, bool* hasM, bool* hasCurves,
-                            bool* hasIDs) {
-  std::uint32_t general;
-  bool z, m, curves, ids;
-  if (isBasicType(code)) {
-    const BasicType& basic = kBasicTypes[code];
-    general = basic.general;
-    z = basic.z;
-    m = basic.m;
-    curves = ids = false;
-  } else {
-    general = code & 0xFF;
-    z = (code & kShapeHasZ) || general == kShapeMultipatch;
-    m = code & kShapeHasM;
-    if ((general == kShapePolyline || general == kShapePolygon) && !(code & kShapeModifierMask)) {
-      curves = true;
-    } else {
-      curves = code & kShapeHasCurves;
-    }
-    ids = code & kShapeHasIDs;
-  }
-  if (generalType) *generalType = general;
-  if (hasZ) *hasZ = z;
-  if (hasM) *hasM = m;
-  if (hasCurves) *hasCurves = curves;
-  if (hasIDs) *hasIDs = ids;
-}
 
 std::uint32_t shp_t::makeShapeType(std::uint32_t type, bool hasZ, bool hasM, bool hasCurves, bool hasIDs) {
   if (type == 0) return 0;

@@ -2,6 +2,10 @@
 
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zefdb {
 namespace {
 
@@ -28,12 +32,22 @@ U getVarUint5As(BitReader& in) {
 
 }  // namespace
 
-// Eight bytes at a time: byte pairs add up in four 16-bit lanes, folded
-// before they can overflow (a round adds at most 510 to a lane).
+// Sixteen bytes at a time where SSE2 is there (a sum of absolute
+// differences from zero adds eight bytes into a 64-bit lane); then eight at
+// a time: byte pairs add up in four 16-bit lanes, folded before they can
+// overflow (a round adds at most 510 to a lane).
 unsigned byteSum(std::span<const std::uint8_t> bytes) {
   constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FF;
   std::uint64_t total = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i lanes16 = _mm_setzero_si128();
+  for (; bytes.size() - i >= 16; i += 16)
+    lanes16 = _mm_add_epi64(
+        lanes16, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)), _mm_setzero_si128()));
+  total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes16)) +
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes16, lanes16)));
+#endif
   while (bytes.size() - i >= 8) {
     std::uint64_t lanes = 0;
     for (int round = 0; round < 128 && bytes.size() - i >= 8; ++round, i += 8) {

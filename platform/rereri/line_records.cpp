@@ -202,9 +202,29 @@ void LineRecordDecoder::readPoints(BitReader &in, std::size_t record, std::uint3
     prevY_ = static_cast<std::uint64_t>(header_.baseY);
   }
   U x = static_cast<U>(prevX_), y = static_cast<U>(prevY_);
+  const std::int64_t *d = differences_.data();
+  if (!curves && !header_.points->announcesNulls()) {
+    // Every point coded and none null, as most records are: no branch but
+    // the loop's own, and at least one point.
+    std::int64_t xmin = std::numeric_limits<std::int64_t>::max(), ymin = xmin;
+    std::int64_t xmax = std::numeric_limits<std::int64_t>::min(), ymax = xmax;
+    for (std::uint32_t i = 0; i < points; ++i, out += 16, d += 2) {
+      x += static_cast<U>(d[0]);
+      y += static_cast<U>(d[1]);
+      const std::int64_t sx = static_cast<S>(x), sy = static_cast<S>(y);
+      storePoint(out, sx, sy);
+      xmin = std::min(xmin, sx);
+      xmax = std::max(xmax, sx);
+      ymin = std::min(ymin, sy);
+      ymax = std::max(ymax, sy);
+    }
+    prevX_ = x;
+    prevY_ = y;
+    box = {xmin, ymin, xmax, ymax};
+    return;
+  }
   std::int64_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   bool any = false;
-  const std::int64_t *d = differences_.data();
   const std::uint8_t *nulls = nulls_.data();
   for (std::uint32_t i = 0; i < points; ++i, out += 16) {
     if (curves && !coded_[i]) continue;

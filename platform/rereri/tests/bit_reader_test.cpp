@@ -201,20 +201,25 @@ TEST(BlockHeader, SumsAreLittleEndianAndCheckedPerSection) {
             "Corrupt test stream: value section byte sum is 3, the block header says 4");
 }
 
-// The sum runs eight bytes at a time in 16-bit lanes; long runs of 0xFF
-// bytes would overflow a lane that is not folded in time.
+// The sum runs sixteen bytes at a time, then eight at a time in 16-bit
+// lanes; long runs of 0xFF bytes would overflow a lane that is not folded
+// in time, and a section may start at any byte.
 TEST(BlockHeader, SumsOfLongSectionsWrapAt65536) {
   std::mt19937 random(5);
-  for (std::size_t size : {0, 7, 8, 9, 1023, 1024, 1025, 1031, 2051, 70000}) {
-    for (bool ones : {true, false}) {
-      SCOPED_TRACE(std::to_string(size) + (ones ? " bytes of FF" : " random bytes"));
-      Bytes bytes(size);
-      unsigned sum = 0;
-      for (auto& b : bytes) sum += b = ones ? 0xFF : static_cast<std::uint8_t>(random());
-      BitReader in(bytes, "test stream");
-      for (std::size_t i = 0; i < size; ++i) in.skipBits(8);
-      checkSectionSum(in, 0, static_cast<std::uint16_t>(sum), "value section");
-      EXPECT_THROW(checkSectionSum(in, 0, static_cast<std::uint16_t>(sum + 1), "value section"), CorruptStream);
+  for (std::size_t size : {0, 7, 8, 9, 15, 16, 17, 31, 33, 1023, 1024, 1025, 1031, 2051, 70000}) {
+    for (std::size_t begin : {0, 3}) {
+      for (bool ones : {true, false}) {
+        SCOPED_TRACE(std::to_string(size) + (ones ? " bytes of FF" : " random bytes") + " from byte " +
+                     std::to_string(begin));
+        Bytes bytes(begin + size, 0x5A);
+        unsigned sum = 0;
+        for (std::size_t i = begin; i < bytes.size(); ++i)
+          sum += bytes[i] = ones ? 0xFF : static_cast<std::uint8_t>(random());
+        BitReader in(bytes, "test stream");
+        for (std::size_t i = 0; i < bytes.size(); ++i) in.skipBits(8);
+        checkSectionSum(in, begin, static_cast<std::uint16_t>(sum), "value section");
+        EXPECT_THROW(checkSectionSum(in, begin, static_cast<std::uint16_t>(sum + 1), "value section"), CorruptStream);
+      }
     }
   }
 }
