@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/rereri/tests/string_column_values.h"
 #include "platform/rereri/tests/symbol_stream_builder.h"
 
 namespace zefdb {
@@ -18,18 +19,7 @@ using Values = std::vector<Value>;
 const Value null = std::nullopt;
 
 Values decoded(const Bytes& stream, std::size_t count) {
-  const StringColumn column = decodeBlobColumn(stream, count);
-  Values values;
-  for (std::size_t i = 0; i < column.size(); ++i) {
-    const auto bytes = column.value(i);
-    if (column.isNull(i)) {
-      EXPECT_TRUE(bytes.empty()) << "null " << i << " has bytes";
-      values.push_back(null);
-    } else {
-      values.push_back(Bytes(bytes.begin(), bytes.end()));
-    }
-  }
-  return values;
+  return test::valuesOf(decodeBlobColumn(stream, count));
 }
 
 Values longBlobs() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rereri/tests/symbol_stream_builder.h"
+#include "platform/rereri/tests/string_column_values.h"
 
 namespace zefdb {
 namespace {
@@ -14,25 +15,12 @@ using test::BitPacker;
 using test::Bytes;
 using test::SymbolStreamShape;
 using test::utf16;
+using test::valuesOf;
 using test::Value;
 using Values = std::vector<Value>;
 
 const Value null = std::nullopt;
 Value text(std::u16string_view t) { return utf16(t); }
-
-Values valuesOf(const StringColumn& column) {
-  Values values;
-  for (std::size_t i = 0; i < column.size(); ++i) {
-    const auto bytes = column.value(i);
-    if (column.isNull(i)) {
-      EXPECT_TRUE(bytes.empty()) << "null " << i << " has bytes";
-      values.push_back(null);
-    } else {
-      values.push_back(Bytes(bytes.begin(), bytes.end()));
-    }
-  }
-  return values;
-}
 
 Values decoded(const Bytes& stream, std::size_t count, SymbolStreamOptions options) {
   return valuesOf(decodeSymbolColumn(stream, count, options));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rereri/tests/word_stream_builder.h"
+#include "platform/rereri/tests/string_column_values.h"
 
 namespace zefdb {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using test::Bytes;
 using test::hexBytes;
 using test::utf16;
+using test::valuesOf;
 using test::Value;
 using test::WordParts;
 using test::WordStreamShape;
@@ -25,20 +27,6 @@ constexpr WordStreamOptions kRleV2{WordKind::rleWord, Layout::v2};
 const Value null = std::nullopt;
 
 Value text(std::u16string_view t) { return utf16(t); }
-
-Values valuesOf(const StringColumn& column) {
-  Values values;
-  for (std::size_t i = 0; i < column.size(); ++i) {
-    const auto bytes = column.value(i);
-    if (column.isNull(i)) {
-      EXPECT_TRUE(bytes.empty()) << "null " << i << " has bytes";
-      values.push_back(null);
-    } else {
-      values.push_back(Bytes(bytes.begin(), bytes.end()));
-    }
-  }
-  return values;
-}
 
 Values decoded(const Bytes& stream, std::size_t count, WordStreamOptions options) {
   return valuesOf(decodeWordColumn(stream, count, options));
