@@ -19,7 +19,7 @@ using zefdb_utils::VekParamSet;
 
 const double kNaN = std::nan("");
 
-gis_variant_t shape(const ShapeSpec& spec) { return gis_variant_t(makeShape(spec)); }
+gis_variant_t shape(const ShapeRecipe& recipe) { return gis_variant_t(makeShape(recipe)); }
 
 // Polylines and polygons of 1 to 3 parts of 2 to 8 points, walking in
 // small steps from anywhere on earth; a tenth null (an empty shape for
@@ -30,28 +30,28 @@ Cells tableOfLines(bool separated) {
   Cells cells;
   for (std::size_t i = 0; i < kTableRows; ++i) {
     if (rng() % 10 == 0) {
-      cells.push_back(separated ? shape(lineSpec({}, {})) : gis_variant_t());
+      cells.push_back(separated ? shape(lineRecipe({}, {})) : gis_variant_t());
       continue;
     }
-    ShapeSpec spec = lineSpec({}, {}, rng() % 2 ? decore::kShapePolygon : decore::kShapePolyline);
+    ShapeRecipe recipe = lineRecipe({}, {}, rng() % 2 ? decore::kShapePolygon : decore::kShapePolyline);
     double x = lon(rng), y = lat(rng);
     for (std::uint64_t part = 0, parts = 1 + rng() % 3; part < parts; ++part) {
-      spec.parts.push_back(static_cast<std::uint32_t>(spec.xy.size() / 2));
+      recipe.parts.push_back(static_cast<std::uint32_t>(recipe.xy.size() / 2));
       for (std::uint64_t p = 0, points = 2 + rng() % 7; p < points; ++p) {
         x += step(rng);
         y += step(rng);
-        spec.xy.insert(spec.xy.end(), {x, y});
+        recipe.xy.insert(recipe.xy.end(), {x, y});
       }
     }
-    cells.push_back(shape(spec));
+    cells.push_back(shape(recipe));
   }
   return cells;
 }
 
-// The records as cells, a spec of type 0 a null.
-Cells cellsOf(const std::vector<ShapeSpec>& specs) {
+// The records as cells, a recipe of type 0 a null.
+Cells cellsOf(const std::vector<ShapeRecipe>& recipes) {
   Cells cells;
-  for (const ShapeSpec& spec : specs) cells.push_back(spec.type == 0 ? gis_variant_t() : shape(spec));
+  for (const ShapeRecipe& recipe : recipes) cells.push_back(recipe.type == 0 ? gis_variant_t() : shape(recipe));
   return cells;
 }
 
@@ -99,25 +99,25 @@ std::vector<KindColumn> lineColumns(bool withDataSets) {
   std::vector<KindColumn> columns{
       column(separated ? "lines with empty shapes" : "lines with nulls", tableOfLines(separated), degreeGrid()),
       column("polylines of several parts",
-             {shape(lineSpec({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3})), shape(lineSpec({-3, 4, -3, 9}, {0})),
-              shape(lineSpec({8, 8, 9, 9, 10, 8}, {}))},
+             {shape(lineRecipe({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3})), shape(lineRecipe({-3, 4, -3, 9}, {0})),
+              shape(lineRecipe({8, 8, 9, 9, 10, 8}, {}))},
              gridParams(0.25, -0.75, 0.5, 0, 1)),
       column("polygons with holes",
-             {shape(lineSpec({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5},
+             {shape(lineRecipe({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5},
                              decore::kShapePolygon)),
-              shape(lineSpec({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon))},
+              shape(lineRecipe({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon))},
              gridParams(0, 0, 0.125, 0, 1)),
-      column("empty shapes", {shape(lineSpec({}, {})), shape(lineSpec({1, 2, 3, 4}, {0})), shape(lineSpec({}, {0}))},
+      column("empty shapes", {shape(lineRecipe({}, {})), shape(lineRecipe({1, 2, 3, 4}, {0})), shape(lineRecipe({}, {0}))},
              unit),
       column("points without parts",
-             {shape(lineSpec({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint)), shape(lineSpec({4, 4, 5, 5}, {0, 1}))},
+             {shape(lineRecipe({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint)), shape(lineRecipe({4, 4, 5, 5}, {0, 1}))},
              unit),
-      column("32-bit extremes", {shape(lineSpec({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0}))}, unit),
+      column("32-bit extremes", {shape(lineRecipe({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0}))}, unit),
   };
   if (!separated) {
     columns.push_back(column("nulls and empty shapes",
-                             {gis_variant_t(), shape(lineSpec({}, {})), shape(lineSpec({1, 2, 3, 4}, {0})),
-                              gis_variant_t(), shape(lineSpec({}, {0}))},
+                             {gis_variant_t(), shape(lineRecipe({}, {})), shape(lineRecipe({1, 2, 3, 4}, {0})),
+                              gis_variant_t(), shape(lineRecipe({}, {0}))},
                              unit));
     columns.push_back(column("all null", Cells(5, gis_variant_t()), unit));
     columns.push_back(column("Z, M and IDs", cellsOf(zmAndIdRecords()), gridParams(0, 0, 0.5, 0.125, 0.25)));
@@ -126,8 +126,8 @@ std::vector<KindColumn> lineColumns(bool withDataSets) {
   }
   if (wide) {
     columns.push_back(column("beyond the 32-bit grid",
-                             {shape(lineSpec({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0})),
-                              shape(lineSpec({0, 0, 1, 1}, {0}))},
+                             {shape(lineRecipe({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0})),
+                              shape(lineRecipe({0, 0, 1, 1}, {0}))},
                              unit));
   }
   if (!withDataSets) return columns;

@@ -163,19 +163,19 @@ void expectSameRecord(const decore::shp_t& decoded, const decore::shp_t& origina
 
 namespace {
 
-ShapeSpec nullRecord() {
-  ShapeSpec spec;
-  spec.type = 0;
-  return spec;
+ShapeRecipe nullRecord() {
+  ShapeRecipe recipe;
+  recipe.type = 0;
+  return recipe;
 }
 
 struct Case {
-  Case(const char* name, std::vector<ShapeSpec> shapes, bool v9xOnlyData = false, bool nanPoint = false,
+  Case(const char* name, std::vector<ShapeRecipe> shapes, bool v9xOnlyData = false, bool nanPoint = false,
        bool wideOnly = false, Grid grid = {})
       : name(name), shapes(std::move(shapes)), v9xOnlyData(v9xOnlyData), nanPoint(nanPoint), wideOnly(wideOnly),
         grid(grid) {}
   const char* name;
-  std::vector<ShapeSpec> shapes;  // a spec of type 0 is a null record
+  std::vector<ShapeRecipe> shapes;  // a recipe of type 0 is a null record
   bool v9xOnlyData;               // Z, M, IDs, curves or multipatches: the separated kinds refuse them
   bool nanPoint;                  // V2 refuses it
   bool wideOnly;                  // grid values beyond 32 bits
@@ -186,23 +186,23 @@ std::vector<Case> cases() {
   using decore::kShapeHasZ;
   std::vector<Case> all;
   all.push_back({"polylines of several parts",
-                 {lineSpec({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3}), lineSpec({-3, 4, -3, 9}, {0}),
-                  lineSpec({8, 8, 9, 9, 10, 8}, {})},
+                 {lineRecipe({0, 0, 1, 1, 2, 0, 5, 5, 6, 7}, {0, 3}), lineRecipe({-3, 4, -3, 9}, {0}),
+                  lineRecipe({8, 8, 9, 9, 10, 8}, {})},
                  false, false, false, {0.5, 0.25, -0.75}});
   all.push_back({"polygons with holes",
-                 {lineSpec({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5}, decore::kShapePolygon),
-                  lineSpec({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon)},
+                 {lineRecipe({0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2}, {0, 5}, decore::kShapePolygon),
+                  lineRecipe({100.125, 50.5, 100.125, 60.75, 120, 60.75, 100.125, 50.5}, {0}, decore::kShapePolygon)},
                  false, false, false, {0.125}});
   all.push_back({"nulls and empty shapes",
-                 {nullRecord(), lineSpec({}, {}), lineSpec({1, 2, 3, 4}, {0}), nullRecord(), lineSpec({}, {0})}});
-  all.push_back({"empty shapes only", {lineSpec({}, {}), lineSpec({}, {0})}});
-  all.push_back({"one part and many", {lineSpec({1, 1}, {0}), lineSpec({2, 2, 3, 3, 4, 4, 5, 5}, {0, 1, 1, 3})}});
+                 {nullRecord(), lineRecipe({}, {}), lineRecipe({1, 2, 3, 4}, {0}), nullRecord(), lineRecipe({}, {0})}});
+  all.push_back({"empty shapes only", {lineRecipe({}, {}), lineRecipe({}, {0})}});
+  all.push_back({"one part and many", {lineRecipe({1, 1}, {0}), lineRecipe({2, 2, 3, 3, 4, 4, 5, 5}, {0, 1, 1, 3})}});
   all.push_back({"points without parts",
-                 {lineSpec({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint), lineSpec({4, 4, 5, 5}, {0, 1})}});
+                 {lineRecipe({1, 1, 2, 2, 3, 3}, {}, decore::kShapeMultipoint), lineRecipe({4, 4, 5, 5}, {0, 1})}});
 
   all.push_back({"Z, M and IDs on some records", zmAndIdRecords(), true,
                  false, false, {0.5, 0, 0, 0.25, 0.125}});
-  ShapeSpec nanZ = lineSpec({0, 0, 1, 1}, {0}, decore::kShapePolyline | kShapeHasZ);
+  ShapeRecipe nanZ = lineRecipe({0, 0, 1, 1}, {0}, decore::kShapePolyline | kShapeHasZ);
   nanZ.z = {kNaN, kNaN};
   all.push_back({"all Z NaN", {nanZ, nanZ}, true});
 
@@ -210,11 +210,11 @@ std::vector<Case> cases() {
 
   all.push_back({"multipatches", multipatchRecords(), true});
 
-  all.push_back({"NaN points", {lineSpec({0, 0, kNaN, 1, 2, kNaN, 3, 3}, {0}), lineSpec({kNaN, kNaN}, {0})}, false,
+  all.push_back({"NaN points", {lineRecipe({0, 0, kNaN, 1, 2, kNaN, 3, 3}, {0}), lineRecipe({kNaN, kNaN}, {0})}, false,
                  true});
-  all.push_back({"far apart", {lineSpec({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0}), lineSpec({0, 0, 1, 1}, {0})},
+  all.push_back({"far apart", {lineRecipe({-1e12, 3e11, 1e12, -4e11, 0x1p62, 5}, {0}), lineRecipe({0, 0, 1, 1}, {0})},
                  false, false, true});
-  all.push_back({"32-bit extremes", {lineSpec({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0})}});
+  all.push_back({"32-bit extremes", {lineRecipe({0x1p31 - 1, -0x1p31, -0x1p31, 0x1p31 - 1}, {0})}});
   return all;
 }
 
@@ -291,9 +291,9 @@ TEST(LineRoundTrip, Table) {
   for (const Case& c : cases()) {
     std::vector<decore::shp_t> shapes;
     bool nulls = false;
-    for (const ShapeSpec& spec : c.shapes) {
-      nulls |= spec.type == 0;
-      shapes.push_back(spec.type == 0 ? decore::shp_t() : makeShape(spec));
+    for (const ShapeRecipe& recipe : c.shapes) {
+      nulls |= recipe.type == 0;
+      shapes.push_back(recipe.type == 0 ? decore::shp_t() : makeShape(recipe));
     }
     roundTrip(c.name, shapes, c.grid, !nulls && !c.v9xOnlyData, !c.nanPoint, !c.wideOnly);
   }

@@ -49,10 +49,10 @@ class ShapeColumn final : public IVekDataAccessor {
 using Rows = std::vector<std::optional<decore::shp_t>>;
 
 decore::shp_t line(std::vector<double> xy, std::vector<std::uint32_t> parts = {0}) {
-  ShapeSpec spec;
-  spec.xy = std::move(xy);
-  spec.parts = std::move(parts);
-  return makeShape(spec);
+  ShapeRecipe recipe;
+  recipe.xy = std::move(xy);
+  recipe.parts = std::move(parts);
+  return makeShape(recipe);
 }
 
 template <typename Coder>
@@ -238,20 +238,20 @@ TEST(Line, SeparatedTables) {
 
 namespace {
 
-ShapeSpec specOf(std::uint32_t type, std::uint32_t n) {
-  ShapeSpec spec;
-  spec.type = type;
-  for (std::uint32_t i = 0; i < n; ++i) spec.xy.insert(spec.xy.end(), {double(i), double(2 * i)});
+ShapeRecipe specOf(std::uint32_t type, std::uint32_t n) {
+  ShapeRecipe recipe;
+  recipe.type = type;
+  for (std::uint32_t i = 0; i < n; ++i) recipe.xy.insert(recipe.xy.end(), {double(i), double(2 * i)});
   if (decore::shp_t::makeShapeType(type & 0xFF, false, false, false, false) != decore::kShapeMultipoint)
-    spec.parts = {0};
+    recipe.parts = {0};
   if ((type & 0xFF) == decore::kShapeMultipatch) {
-    spec.partTypes = {5};
-    spec.tail.assign(12, 0);  // three empty tail sections
+    recipe.partTypes = {5};
+    recipe.tail.assign(12, 0);  // three empty tail sections
   }
-  if (type & decore::kShapeHasZ || (type & 0xFF) == decore::kShapeMultipatch) spec.z.assign(n, 1.5);
-  if (type & decore::kShapeHasM) spec.m.assign(n, 2.5);
-  if (type & decore::kShapeHasIDs) spec.ids.assign(n, 7);
-  return spec;
+  if (type & decore::kShapeHasZ || (type & 0xFF) == decore::kShapeMultipatch) recipe.z.assign(n, 1.5);
+  if (type & decore::kShapeHasM) recipe.m.assign(n, 2.5);
+  if (type & decore::kShapeHasIDs) recipe.ids.assign(n, 7);
+  return recipe;
 }
 
 std::vector<std::uint8_t> arcParameters() {
@@ -271,7 +271,7 @@ TEST(Line, SeparatedRefusals) {
   using decore::kShapeHasIDs;
   using decore::kShapeHasM;
   using decore::kShapeHasZ;
-  ShapeSpec curved = specOf(decore::kShapePolyline | kShapeHasCurves, 3);
+  ShapeRecipe curved = specOf(decore::kShapePolyline | kShapeHasCurves, 3);
   curved.curves = {{0, decore::kSegmentCircularArc, arcParameters()}};
   struct Case {
     const char* name;
@@ -365,7 +365,7 @@ TEST(Line, ForcedFlags) {
 // The same shapes through a typed array and through variants give one
 // stream.
 TEST(Line, TypedArrayEqualsVariants) {
-  ShapeSpec z = specOf(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM, 4);
+  ShapeRecipe z = specOf(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM, 4);
   z.z = {1, kNaN, 3, 4};
   const std::vector<decore::shp_t> shapes = {line({1, 1, 5, 9}), decore::shp_t(), makeShape(z),
                                              line({3, 3, 4, 4, 7, 7}, {0, 1})};
@@ -425,16 +425,16 @@ TEST(Line, NaNCoordinateInV2Refused) {
 // Segment types without parameters in the shape record have no stored
 // form; two segments from one point cannot be told apart from one.
 TEST(Line, CurveFaults) {
-  ShapeSpec spec = specOf(decore::kShapePolyline | decore::kShapeHasCurves, 4);
-  spec.curves = {{1, 2, {}}};
+  ShapeRecipe recipe = specOf(decore::kShapePolyline | decore::kShapeHasCurves, 4);
+  recipe.curves = {{1, 2, {}}};
   VekLineCompressor coder;
   coder.gridSize = 1;
-  std::string text = outcome(coder, {makeShape(spec)}, Layout::v9x);
+  std::string text = outcome(coder, {makeShape(recipe)}, Layout::v9x);
   EXPECT_NE(text.find("curve segment 0 of row 0 has the type 2"), std::string::npos) << text;
   // V2 writes no curves, so it takes them.
-  EXPECT_EQ(outcome(coder, {makeShape(spec)}, Layout::v2), "written");
-  spec.curves = {{1, decore::kSegmentCircularArc, arcParameters()}, {1, decore::kSegmentCircularArc, arcParameters()}};
-  text = outcome(coder, {makeShape(spec)}, Layout::v9x);
+  EXPECT_EQ(outcome(coder, {makeShape(recipe)}, Layout::v2), "written");
+  recipe.curves = {{1, decore::kSegmentCircularArc, arcParameters()}, {1, decore::kSegmentCircularArc, arcParameters()}};
+  text = outcome(coder, {makeShape(recipe)}, Layout::v9x);
   EXPECT_NE(text.find("curve segments 0 and 1 of row 0 both start at point 1"), std::string::npos) << text;
 }
 
@@ -442,10 +442,10 @@ TEST(Line, CurveFaults) {
 // layouts: it writes what the same shape with the part list {0} writes.
 TEST(Line, PointsWithoutPartsAreOnePart) {
   for (std::uint32_t type : {decore::kShapePolyline, decore::kShapeMultipoint}) {
-    ShapeSpec spec = specOf(type, 3);
-    spec.parts.clear();
-    const Rows without = {makeShape(spec), line({0, 0, 1, 1}, {0, 1})};
-    const Rows with = {line(spec.xy, {0}), line({0, 0, 1, 1}, {0, 1})};
+    ShapeRecipe recipe = specOf(type, 3);
+    recipe.parts.clear();
+    const Rows without = {makeShape(recipe), line({0, 0, 1, 1}, {0, 1})};
+    const Rows with = {line(recipe.xy, {0}), line({0, 0, 1, 1}, {0, 1})};
     for (Layout layout : kLayouts) {
       VekLineCompressor coder;
       coder.gridSize = 1;
@@ -454,7 +454,7 @@ TEST(Line, PointsWithoutPartsAreOnePart) {
     }
   }
   // A multipatch would lack its part types.
-  ShapeSpec patch = specOf(decore::kShapeMultipatch, 3);
+  ShapeRecipe patch = specOf(decore::kShapeMultipatch, 3);
   patch.parts.clear();
   patch.partTypes.clear();
   VekLineCompressor coder;
@@ -550,17 +550,17 @@ class SizedStream final : public VekBitStream {
 TEST(Line, StreamFitsItsEstimate) {
   std::vector<Rows> blocks;
   for (std::uint32_t n : {2u, 9u, 40u, 130u}) {
-    ShapeSpec spec = specOf(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM | decore::kShapeHasIDs, n);
+    ShapeRecipe recipe = specOf(decore::kShapePolyline | decore::kShapeHasZ | decore::kShapeHasM | decore::kShapeHasIDs, n);
     for (std::uint32_t i = 0; i < n; ++i) {
       const double far = std::ldexp(1.0, int(i % 60)) * (i % 2 ? -1 : 1);
-      spec.xy[2 * i] = far;
-      spec.xy[2 * i + 1] = -far / 3;
-      spec.z[i] = i % 3 == 0 ? kNaN : far * 1.25;
-      spec.m[i] = far / 7 + i;
-      spec.ids[i] = i * 2654435761u;
+      recipe.xy[2 * i] = far;
+      recipe.xy[2 * i + 1] = -far / 3;
+      recipe.z[i] = i % 3 == 0 ? kNaN : far * 1.25;
+      recipe.m[i] = far / 7 + i;
+      recipe.ids[i] = i * 2654435761u;
     }
-    blocks.push_back({makeShape(spec)});
-    blocks.push_back({makeShape(spec), std::nullopt, makeShape(specOf(decore::kShapePolyline, 0))});
+    blocks.push_back({makeShape(recipe)});
+    blocks.push_back({makeShape(recipe), std::nullopt, makeShape(specOf(decore::kShapePolyline, 0))});
   }
   for (const Rows& rows : blocks) {
     for (bool wide : {false, true}) {
