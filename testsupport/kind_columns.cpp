@@ -693,7 +693,7 @@ std::vector<std::string> pointRows(const KindColumn& column, Layout layout) {
 // The table
 // ---------------------------------------------------------------------------
 
-// In the factory's order. A kind that lands adds its row here.
+// In the factory's order, one row per kind.
 const KindSamples kKinds[] = {
     {"NUMLEN32", {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}}, 4, nullptr,
      integerColumns<std::int32_t>, integerRows<std::int32_t>, decodedRows},

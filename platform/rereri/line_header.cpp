@@ -8,7 +8,7 @@ namespace {
 // The width of a curve segment's type, which the 9.x header writes.
 constexpr std::uint32_t kSegmentTypeBits = 3;
 
-std::int64_t loadSigned(const std::uint8_t *at, bool wide) {
+std::int64_t loadSigned(const std::uint8_t* at, bool wide) {
   if (wide) {
     std::int64_t value;
     std::memcpy(&value, at, 8);
@@ -21,7 +21,7 @@ std::int64_t loadSigned(const std::uint8_t *at, bool wide) {
 
 // Reads a flag; for the separated kinds, which refuse what it announces,
 // it must be 0.
-bool flag(BitReader &in, const LineFormat &format, const char *field) {
+bool flag(BitReader& in, const LineFormat& format, const char* field) {
   if (format.separated) {
     expectBit(in, field, 0);
     return false;
@@ -31,14 +31,14 @@ bool flag(BitReader &in, const LineFormat &format, const char *field) {
 
 // The point coder codes the differences as they are: offset mode from 0,
 // and (V2) no nulls.
-void checkPointCoder(const BitReader &in, std::size_t at, const NumlenDecoder &coder, Layout layout) {
+void checkPointCoder(const BitReader& in, std::size_t at, const NumlenDecoder& coder, Layout layout) {
   if (!coder.offsetMode() || coder.mean() != 0 || (layout == Layout::v2 && coder.announcesNulls()))
     stream_fault::coderHeaderNotFixed(in.streamName(), at, "offset mode from 0 without a null value");
 }
 
 }  // namespace
 
-LineFormat lineFormatOf(const LineStreamOptions &options) {
+LineFormat lineFormatOf(const LineStreamOptions& options) {
   switch (options.kind) {
     case LineKind::line:
       return {false, false, false, options.layout, "LINE column"};
@@ -56,7 +56,7 @@ LineFormat lineFormatOf(const LineStreamOptions &options) {
   return {};
 }
 
-LineRecordTable readLineRecordTable(BitReader &in, const LineFormat &format, std::size_t rows) {
+LineRecordTable readLineRecordTable(BitReader& in, const LineFormat& format, std::size_t rows) {
   const std::size_t coordinate = format.wide ? 8 : 4;
   const std::size_t entry = 4 + (format.withBox ? 4 * coordinate : 0);
   const std::uint32_t count = in.getBits(32);
@@ -66,14 +66,14 @@ LineRecordTable readLineRecordTable(BitReader &in, const LineFormat &format, std
   if (table.bytes - 4 > in.bitsLeft() / 8)
     stream_fault::truncated(in.streamName(), in.bitPosition(), 8 * (table.bytes - 4), in.bitsLeft());
   const std::size_t start = in.bytePosition() - 4;
-  const std::uint8_t *bytes = in.bytes().data() + start;
+  const std::uint8_t* bytes = in.bytes().data() + start;
   table.wordSum = 0;
   for (std::size_t i = 0; i + 1 < table.bytes; i += 2) table.wordSum += bytes[i] | bytes[i + 1] << 8;
   table.wordSum &= 0xFFFF;
   table.offsets.resize(rows);
   if (format.withBox) table.boxes.resize(rows);
   for (std::size_t r = 0; r < rows; ++r) {
-    const std::uint8_t *at = bytes + 4 + r * entry;
+    const std::uint8_t* at = bytes + 4 + r * entry;
     std::memcpy(&table.offsets[r], at, 4);
     if (format.withBox) {
       table.boxes[r] = {loadSigned(at + 4, format.wide), loadSigned(at + 4 + coordinate, format.wide),
@@ -85,9 +85,9 @@ LineRecordTable readLineRecordTable(BitReader &in, const LineFormat &format, std
   return table;
 }
 
-void readLineHeader(BitReader &in, const LineFormat &format, LineHeader &header) {
+void readLineHeader(BitReader& in, const LineFormat& format, LineHeader& header) {
   const bool v9x = format.layout == Layout::v9x;
-  const char *const name = in.streamName();
+  const char* const name = in.streamName();
   header = LineHeader{};
   if (in.getBit()) {
     if (in.getBit()) {
@@ -141,7 +141,7 @@ void readLineHeader(BitReader &in, const LineFormat &format, LineHeader &header)
                         NumlenStreamOptions{format.wide ? NumlenWidth::bits64 : NumlenWidth::bits32, format.layout});
   checkPointCoder(in, pointsAt, *header.points, format.layout);
   // V2 part coders may take the offset mode only.
-  auto partCoder = [&](std::optional<NumlenDecoder> &coder) {
+  auto partCoder = [&](std::optional<NumlenDecoder>& coder) {
     const std::size_t at = in.bitPosition();
     coder.emplace(in, narrow);
     if (!v9x && !coder->offsetMode()) stream_fault::coderHeaderNotFixed(name, at, "offset mode");

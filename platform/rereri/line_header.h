@@ -26,9 +26,9 @@ struct LineFormat {
   bool separated;  // a record table, records on bytes
   bool withBox;    // boxes in the table
   Layout layout;
-  const char *name;  // "LINE column"
+  const char* name;  // "LINE column"
 };
-LineFormat lineFormatOf(const LineStreamOptions &options);
+LineFormat lineFormatOf(const LineStreamOptions& options);
 
 // SEPLINE and BBLINE kinds: u32 count, then per record u32 offset and
 // (withBox) four grid integers, i32 or i64 by the width.
@@ -40,7 +40,7 @@ struct LineRecordTable {
 };
 // Reads the table at the reader's position (byte-aligned); its count must
 // be `rows`.
-LineRecordTable readLineRecordTable(BitReader &in, const LineFormat &format, std::size_t rows);
+LineRecordTable readLineRecordTable(BitReader& in, const LineFormat& format, std::size_t rows);
 
 struct LineHeader {
   bool allNull = false;
@@ -68,6 +68,6 @@ struct LineHeader {
 // Reads the header from the null state on, up to the last coder header
 // (the header section's padding and sum are the caller's). An all-null
 // block stops after its two bits.
-void readLineHeader(BitReader &in, const LineFormat &format, LineHeader &header);
+void readLineHeader(BitReader& in, const LineFormat& format, LineHeader& header);
 
 }  // namespace zefdb

@@ -20,7 +20,7 @@ struct LineFront {
   LineHeader header;
 };
 
-void readFront(BitReader &in, ColumnSections &sections, std::size_t rows, LineFront &front) {
+void readFront(BitReader& in, ColumnSections& sections, std::size_t rows, LineFront& front) {
   if (front.format.separated && rows > 0) front.table = readLineRecordTable(in, front.format, rows);
   const std::size_t headerAt = in.bitPosition();
   readLineHeader(in, front.format, front.header);
@@ -31,7 +31,7 @@ void readFront(BitReader &in, ColumnSections &sections, std::size_t rows, LineFr
   sections.endHeaders((front.table.wordSum + 0x10000 - tableBytes) & 0xFFFF);
 }
 
-LineFormat checkedFormat(const LineStreamOptions &options) {
+LineFormat checkedFormat(const LineStreamOptions& options) {
   const LineFormat format = lineFormatOf(options);
   if (format.wide && format.layout == Layout::v2) stream_fault::layoutNotWritten(format.name);
   return format;
@@ -39,7 +39,7 @@ LineFormat checkedFormat(const LineStreamOptions &options) {
 
 // A record's kinds from its bits of the mask: bit j is the j-th kind that
 // some record has, in the order null, Z, M, IDs, curves, multipatch.
-std::vector<std::uint8_t> recordKinds(BitReader &in, LineHeader &header, std::size_t rows) {
+std::vector<std::uint8_t> recordKinds(BitReader& in, LineHeader& header, std::size_t rows) {
   std::vector<std::uint8_t> kinds(rows, 0);
   if (header.maskWidth == 0) return kinds;
   const std::vector<bool> bits = header.mask->decodeData(in, header.maskWidth * rows);
@@ -53,20 +53,20 @@ std::vector<std::uint8_t> recordKinds(BitReader &in, LineHeader &header, std::si
   return kinds;
 }
 
-bool sameBox(const LineBox &a, const LineBox &b) {
+bool sameBox(const LineBox& a, const LineBox& b) {
   return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
 }
 
 }  // namespace
 
 void decodeLineColumn(std::span<const std::uint8_t> stream, std::size_t rows, LineStreamOptions options,
-                      zefdb_utils::VekColumn &column) {
+                      zefdb_utils::VekColumn& column) {
   LineFront front{checkedFormat(options), {}, {}};
-  const LineFormat &format = front.format;
+  const LineFormat& format = front.format;
   BitReader in(stream, format.name);
   ColumnSections sections(in, format.layout);
   readFront(in, sections, rows, front);
-  LineHeader &header = front.header;
+  LineHeader& header = front.header;
 
   std::vector<decore::shp_t> shapes(rows);
   std::vector<std::uint8_t> kinds;
@@ -102,7 +102,7 @@ void decodeLineColumn(std::span<const std::uint8_t> stream, std::size_t rows, Li
   column.data = decore::blob_t();
   if (nulls) {
     column.data = decore::blob_t(static_cast<std::uint32_t>(rows));
-    BYTE *out = column.data.data();
+    BYTE* out = column.data.data();
     for (std::size_t r = 0; r < rows; ++r) out[r] = (kinds[r] & line_kind::kNull) ? 1 : 0;
     column.data.makeShareable();
   }
@@ -118,8 +118,8 @@ struct SeparatedLineReader::State {
 SeparatedLineReader::SeparatedLineReader(std::span<const std::uint8_t> stream, std::size_t rows,
                                          LineStreamOptions options)
     : state_(new State{stream, {checkedFormat(options), {}, {}}, std::nullopt}) {
-  LineFront &front = state_->front;
-  const LineFormat &format = front.format;
+  LineFront& front = state_->front;
+  const LineFormat& format = front.format;
   if (!format.separated) throw std::invalid_argument("direct access needs a SEPLINE or BBLINE kind");
   BitReader in(stream, format.name);
   ColumnSections sections(in, format.layout);
@@ -156,8 +156,8 @@ LineBox SeparatedLineReader::box(std::size_t k) const {
 
 decore::shp_t SeparatedLineReader::record(std::size_t k) {
   if (k >= count()) throw std::out_of_range("record " + std::to_string(k) + " of " + std::to_string(count()));
-  LineHeader &header = state_->front.header;
-  LineRecordDecoder &records = *state_->records;
+  LineHeader& header = state_->front.header;
+  LineRecordDecoder& records = *state_->records;
   BitReader in(state_->stream, state_->front.format.name);
   records.restart();
   if (header.partCounts) header.partCounts->restart();

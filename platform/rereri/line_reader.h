@@ -52,7 +52,7 @@ struct LineStreamOptions {
 // Throws CorruptStream on anything but an exact stream: sums, padding,
 // the record table, the header's totals and the length are checked.
 void decodeLineColumn(std::span<const std::uint8_t> stream, std::size_t rows, LineStreamOptions options,
-                      zefdb_utils::VekColumn &column);
+                      zefdb_utils::VekColumn& column);
 
 // The grid box of a record as the BBLINE table holds it; all 0 for a
 // record without coded points.

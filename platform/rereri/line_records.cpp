@@ -38,18 +38,18 @@ std::uint32_t streamParameterBytes(std::uint32_t type) {
                                              : decore::kEllipticArcSize;
 }
 
-void storePoint(BYTE *at, std::int64_t x, std::int64_t y) {
+void storePoint(BYTE* at, std::int64_t x, std::int64_t y) {
   std::memcpy(at, &x, 8);
   std::memcpy(at + 8, &y, 8);
 }
 
 }  // namespace
 
-LineRecordDecoder::LineRecordDecoder(const LineFormat &format, LineHeader &header, std::uint32_t generalType)
+LineRecordDecoder::LineRecordDecoder(const LineFormat& format, LineHeader& header, std::uint32_t generalType)
     : format_(format), header_(header), generalType_(generalType) {
   if (generalType < decore::kShapePolyline || generalType > decore::kShapeMultipoint)
     throw std::invalid_argument("line records take a polyline, polygon, point or multipoint type");
-  const std::vector<std::uint32_t> &symbols = header_.points->table().symbols;
+  const std::vector<std::uint32_t>& symbols = header_.points->table().symbols;
   if (symbols.size() != 1)
     minPointBits_ = 2;
   else
@@ -63,7 +63,7 @@ void LineRecordDecoder::restart() {
   pointsRead_ = partsRead_ = maxPoints_ = maxParts_ = 0;
 }
 
-std::uint32_t LineRecordDecoder::nextPart(BitReader &in, NumlenDecoder &coder, std::size_t record, const char *field) {
+std::uint32_t LineRecordDecoder::nextPart(BitReader& in, NumlenDecoder& coder, std::size_t record, const char* field) {
   const std::optional<std::int64_t> value = coder.decodeNext(in);
   if (!value) stream_fault::recordCodedNull(in.streamName(), record, field);
   return static_cast<std::uint32_t>(*value);
@@ -71,7 +71,7 @@ std::uint32_t LineRecordDecoder::nextPart(BitReader &in, NumlenDecoder &coder, s
 
 // The sizes add up within the header's points, so that no record holds
 // more than the block.
-void LineRecordDecoder::readSizes(BitReader &in, std::size_t record, std::uint64_t parts) {
+void LineRecordDecoder::readSizes(BitReader& in, std::size_t record, std::uint64_t parts) {
   if (!header_.singlePart && parts > header_.totalParts - partsRead_)
     stream_fault::recordBeyondTotal(in.streamName(), record, "parts", parts, header_.totalParts - partsRead_);
   sizes_.clear();
@@ -85,7 +85,7 @@ void LineRecordDecoder::readSizes(BitReader &in, std::size_t record, std::uint64
   }
 }
 
-std::uint32_t LineRecordDecoder::readParts(BitReader &in, std::size_t record, unsigned kinds) {
+std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, unsigned kinds) {
   partTypes_.clear();
   tailSize_ = 0;
   std::uint64_t parts = 1;
@@ -121,20 +121,20 @@ std::uint32_t LineRecordDecoder::readParts(BitReader &in, std::size_t record, un
   return static_cast<std::uint32_t>(points);
 }
 
-void LineRecordDecoder::skipToPoints(BitReader &in, std::size_t record) { readParts(in, record, 0); }
+void LineRecordDecoder::skipToPoints(BitReader& in, std::size_t record) { readParts(in, record, 0); }
 
 // Segments come sorted by start point; a segment that starts where the
 // previous one ends (at its start + 1) brings only its end point.
-void LineRecordDecoder::readCurves(BitReader &in, std::size_t record, std::uint32_t points, std::uint32_t count) {
+void LineRecordDecoder::readCurves(BitReader& in, std::size_t record, std::uint32_t points, std::uint32_t count) {
   segments_.resize(count);
-  for (Segment &segment : segments_) segment.type = in.getBits(3);
+  for (Segment& segment : segments_) segment.type = in.getBits(3);
   const unsigned startBits = bitLength(points - 2);
   for (std::uint32_t k = 0; k < count; ++k) {
-    Segment &segment = segments_[k];
+    Segment& segment = segments_[k];
     segment.start = in.getBits(startBits);
     if (std::uint64_t{segment.start} + 1 >= points)
       stream_fault::curveStartOutside(in.streamName(), record, k, segment.start, points);
-    const Segment *previous = k > 0 ? &segments_[k - 1] : nullptr;
+    const Segment* previous = k > 0 ? &segments_[k - 1] : nullptr;
     if (previous && segment.start < previous->start)
       stream_fault::curveBeforePrevious(in.streamName(), record, k, segment.start, previous->start);
     segment.withStart = !(previous && segment.start == previous->start + 1);
@@ -186,7 +186,7 @@ std::uint32_t LineRecordDecoder::shapeTypeOf(std::size_t record, unsigned kinds,
 // The differences of the record's coded points, x then y; a 9.x point
 // coded as nulls (both coordinates) keeps the previous point. Widths wrap.
 template <bool wide>
-void LineRecordDecoder::readPoints(BitReader &in, std::size_t record, std::uint32_t points, BYTE *out, LineBox &box) {
+void LineRecordDecoder::readPoints(BitReader& in, std::size_t record, std::uint32_t points, BYTE* out, LineBox& box) {
   using U = std::conditional_t<wide, std::uint64_t, std::uint32_t>;
   using S = std::conditional_t<wide, std::int64_t, std::int32_t>;
   const bool curves = !segments_.empty();
@@ -202,7 +202,7 @@ void LineRecordDecoder::readPoints(BitReader &in, std::size_t record, std::uint3
     prevY_ = static_cast<std::uint64_t>(header_.baseY);
   }
   U x = static_cast<U>(prevX_), y = static_cast<U>(prevY_);
-  const std::int64_t *d = differences_.data();
+  const std::int64_t* d = differences_.data();
   if (!curves && !header_.points->announcesNulls()) {
     // Every point coded and none null, as most records are: no branch but
     // the loop's own, and at least one point.
@@ -225,7 +225,7 @@ void LineRecordDecoder::readPoints(BitReader &in, std::size_t record, std::uint3
   }
   std::int64_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   bool any = false;
-  const std::uint8_t *nulls = nulls_.data();
+  const std::uint8_t* nulls = nulls_.data();
   for (std::uint32_t i = 0; i < points; ++i, out += 16) {
     if (curves && !coded_[i]) continue;
     if (nulls[0] | nulls[1]) {
@@ -255,13 +255,13 @@ void LineRecordDecoder::readPoints(BitReader &in, std::size_t record, std::uint3
   box = {xmin, ymin, xmax, ymax};
 }
 
-void LineRecordDecoder::buildEmpty(std::size_t record, unsigned kinds, decore::shp_t &shape, LineBox &box) const {
+void LineRecordDecoder::buildEmpty(std::size_t record, unsigned kinds, decore::shp_t& shape, LineBox& box) const {
   if (kinds != 0) stream_fault::recordEmptyWithKinds(format_.name, record, kinds);
   box = {0, 0, 0, 0};
   const std::uint32_t type = decore::shp_t::makeShapeType(generalType_, false, false, false, false);
   if (generalType_ == decore::kShapePoint) {
     shape.setup(type, 1, 0);
-    storePoint(reinterpret_cast<BYTE *>(shape.points()), kNullPoint, kNullPoint);
+    storePoint(reinterpret_cast<BYTE*>(shape.points()), kNullPoint, kNullPoint);
   } else {
     // V2 keeps the parts of an empty record, 9.x has none.
     const auto parts = static_cast<std::uint32_t>(generalType_ == decore::kShapeMultipoint ? 0 : sizes_.size());
@@ -271,7 +271,7 @@ void LineRecordDecoder::buildEmpty(std::size_t record, unsigned kinds, decore::s
   shape.makeShareable();
 }
 
-void LineRecordDecoder::decode(BitReader &in, std::size_t record, unsigned kinds, decore::shp_t &shape, LineBox &box) {
+void LineRecordDecoder::decode(BitReader& in, std::size_t record, unsigned kinds, decore::shp_t& shape, LineBox& box) {
   segments_.clear();
   const std::uint32_t points = readParts(in, record, kinds);
   if (points == 0) {
@@ -296,12 +296,12 @@ void LineRecordDecoder::decode(BitReader &in, std::size_t record, unsigned kinds
   decore::shp_t::decodeShapeType(type, &general);
   const bool multipatch = general == decore::kShapeMultipatch;
   std::uint32_t segmentBytes = 0;
-  for (const Segment &segment : segments_)
+  for (const Segment& segment : segments_)
     segmentBytes += decore::kSegmentHeaderSize + decore::segmentParameterSize(segment.type);
   const std::uint32_t shapeParts = general == decore::kShapePoint || general == decore::kShapeMultipoint ? 0 : parts;
   shape.setup(type, points, shapeParts, curveCount, multipatch ? segmentBytes + tailSize_ : 0);
   if (shapeParts > 0) {
-    std::uint32_t *starts = shape.parts();
+    std::uint32_t* starts = shape.parts();
     std::uint32_t start = 0;
     for (std::uint32_t i = 0; i < parts; ++i) {
       starts[i] = start;
@@ -309,21 +309,21 @@ void LineRecordDecoder::decode(BitReader &in, std::size_t record, unsigned kinds
     }
   }
   if (multipatch) std::copy(partTypes_.begin(), partTypes_.end(), shape.partTypes());
-  BYTE *pointBytes = reinterpret_cast<BYTE *>(shape.points());
+  BYTE* pointBytes = reinterpret_cast<BYTE*>(shape.points());
   if (format_.wide)
     readPoints<true>(in, record, points, pointBytes, box);
   else
     readPoints<false>(in, record, points, pointBytes, box);
-  for (const Segment &segment : segments_) {
+  for (const Segment& segment : segments_) {
     std::memcpy(pointBytes + 16 * std::size_t{segment.start}, segment.ends, 32);
   }
   if (multipatch && !(kinds & kZ)) {
-    BYTE *zs = reinterpret_cast<BYTE *>(shape.zs());
+    BYTE* zs = reinterpret_cast<BYTE*>(shape.zs());
     for (std::uint32_t i = 0; i < points; ++i) std::memcpy(zs + 8 * std::size_t{i}, &kNaN, 8);
   }
   if (curveCount > 0) {
-    BYTE *at = shape.curves(0);
-    for (const Segment &segment : segments_) {
+    BYTE* at = shape.curves(0);
+    for (const Segment& segment : segments_) {
       std::memcpy(at, &segment.start, 4);
       std::memcpy(at + 4, &segment.type, 4);
       const std::uint32_t size = decore::segmentParameterSize(segment.type);
@@ -337,7 +337,7 @@ void LineRecordDecoder::decode(BitReader &in, std::size_t record, unsigned kinds
     std::memcpy(shape.data() + tailAt, tail_.data(), tailSize_);
     try {
       shape.checkRecord();
-    } catch (const decore::RootException &) {
+    } catch (const decore::RootException&) {
       stream_fault::multipatchTail(in.streamName(), record, tailSize_, "does not hold its three sections");
     }
     if (shape.multipatchTailSize() != tailSize_)
@@ -347,7 +347,7 @@ void LineRecordDecoder::decode(BitReader &in, std::size_t record, unsigned kinds
   shape.makeShareable();
 }
 
-void LineRecordDecoder::checkTotals(const BitReader &in) const {
+void LineRecordDecoder::checkTotals(const BitReader& in) const {
   if (pointsRead_ != header_.totalPoints)
     stream_fault::blockTotal(in.streamName(), "points", pointsRead_, header_.totalPoints);
   if (!header_.singlePart && partsRead_ != header_.totalParts)
@@ -360,10 +360,10 @@ void LineRecordDecoder::checkTotals(const BitReader &in) const {
   }
 }
 
-void LineRecordDecoder::readValueSections(BitReader &in, std::span<const std::uint8_t> kinds,
+void LineRecordDecoder::readValueSections(BitReader& in, std::span<const std::uint8_t> kinds,
                                           std::span<decore::shp_t> shapes) {
   // Each section holds one value per point of the records of its kind.
-  auto section = [&](unsigned kind, auto &&decodeInto, auto &&store) {
+  auto section = [&](unsigned kind, auto&& decodeInto, auto&& store) {
     std::size_t count = 0;
     for (std::size_t r = 0; r < shapes.size(); ++r)
       if (kinds[r] & kind) count += shapes[r].pointCount();
@@ -385,8 +385,8 @@ void LineRecordDecoder::readValueSections(BitReader &in, std::span<const std::ui
           nulls_.resize(count);
           header_.zs->decodeInto(in, differences_, nulls_);
         },
-        [&](decore::shp_t &shape, std::size_t, std::size_t from, std::uint32_t n) {
-          BYTE *zs = reinterpret_cast<BYTE *>(shape.zs());
+        [&](decore::shp_t& shape, std::size_t, std::size_t from, std::uint32_t n) {
+          BYTE* zs = reinterpret_cast<BYTE*>(shape.zs());
           for (std::uint32_t i = 0; i < n; ++i) {
             const double z = nulls_[from + i] ? kNaN : static_cast<double>(differences_[from + i]);
             std::memcpy(zs + 8 * std::size_t{i}, &z, 8);
@@ -402,8 +402,8 @@ void LineRecordDecoder::readValueSections(BitReader &in, std::span<const std::ui
           nulls_.resize(count);
           header_.ms->decodeInto(in, ms, nulls_);
         },
-        [&](decore::shp_t &shape, std::size_t, std::size_t from, std::uint32_t n) {
-          BYTE *out = reinterpret_cast<BYTE *>(shape.ms());
+        [&](decore::shp_t& shape, std::size_t, std::size_t from, std::uint32_t n) {
+          BYTE* out = reinterpret_cast<BYTE*>(shape.ms());
           for (std::uint32_t i = 0; i < n; ++i) {
             const double m = nulls_[from + i] ? kNaN : ms[from + i];
             std::memcpy(out + 8 * std::size_t{i}, &m, 8);
@@ -418,8 +418,8 @@ void LineRecordDecoder::readValueSections(BitReader &in, std::span<const std::ui
           nulls_.resize(count);
           header_.ids->decodeInto(in, differences_, nulls_);
         },
-        [&](decore::shp_t &shape, std::size_t record, std::size_t from, std::uint32_t n) {
-          std::uint32_t *ids = shape.ids();
+        [&](decore::shp_t& shape, std::size_t record, std::size_t from, std::uint32_t n) {
+          std::uint32_t* ids = shape.ids();
           for (std::uint32_t i = 0; i < n; ++i) {
             if (nulls_[from + i]) stream_fault::recordCodedNull(in.streamName(), record, "point ID");
             ids[i] = static_cast<std::uint32_t>(differences_[from + i]);

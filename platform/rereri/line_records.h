@@ -15,26 +15,26 @@ namespace zefdb {
 class LineRecordDecoder {
  public:
   // `header` must outlive the decoder.
-  LineRecordDecoder(const LineFormat &format, LineHeader &header, std::uint32_t generalType);
+  LineRecordDecoder(const LineFormat& format, LineHeader& header, std::uint32_t generalType);
 
   // Decodes the non-null record `record` at the reader's position, with
   // its kinds from the mask (9.x). `box` gets the grid box of its coded
   // points (all 0 without any).
-  void decode(BitReader &in, std::size_t record, unsigned kinds, decore::shp_t &shape, LineBox &box);
+  void decode(BitReader& in, std::size_t record, unsigned kinds, decore::shp_t& shape, LineBox& box);
   // Reads only the part count and sizes of a record of a separated stream
   // (which has no kinds), for the part coders' delta bases.
-  void skipToPoints(BitReader &in, std::size_t record);
+  void skipToPoints(BitReader& in, std::size_t record);
   // Back to the state before the first record: the base point, no totals.
   void restart();
 
   // After the last record: the header's totals must be what the records
   // held.
-  void checkTotals(const BitReader &in) const;
+  void checkTotals(const BitReader& in) const;
 
   // 9.x: the Z integers, M values and IDs of the records that have them,
   // in record order, into their shapes. REQUIRES: kinds.size() ==
   // shapes.size().
-  void readValueSections(BitReader &in, std::span<const std::uint8_t> kinds, std::span<decore::shp_t> shapes);
+  void readValueSections(BitReader& in, std::span<const std::uint8_t> kinds, std::span<decore::shp_t> shapes);
 
  private:
   struct Segment {
@@ -49,17 +49,17 @@ class LineRecordDecoder {
   // The part count, sizes (into sizes_) and, for a multipatch, part types
   // and tail size; returns the record's points, 0 for an empty record
   // (which keeps its V2 part count in sizes_).
-  std::uint32_t readParts(BitReader &in, std::size_t record, unsigned kinds);
-  std::uint32_t nextPart(BitReader &in, NumlenDecoder &coder, std::size_t record, const char *field);
-  void readSizes(BitReader &in, std::size_t record, std::uint64_t parts);
-  void readCurves(BitReader &in, std::size_t record, std::uint32_t points, std::uint32_t count);
-  void buildEmpty(std::size_t record, unsigned kinds, decore::shp_t &shape, LineBox &box) const;
+  std::uint32_t readParts(BitReader& in, std::size_t record, unsigned kinds);
+  std::uint32_t nextPart(BitReader& in, NumlenDecoder& coder, std::size_t record, const char* field);
+  void readSizes(BitReader& in, std::size_t record, std::uint64_t parts);
+  void readCurves(BitReader& in, std::size_t record, std::uint32_t points, std::uint32_t count);
+  void buildEmpty(std::size_t record, unsigned kinds, decore::shp_t& shape, LineBox& box) const;
   std::uint32_t shapeTypeOf(std::size_t record, unsigned kinds, std::uint64_t parts, std::uint32_t points) const;
   template <bool wide>
-  void readPoints(BitReader &in, std::size_t record, std::uint32_t points, BYTE *out, LineBox &box);
+  void readPoints(BitReader& in, std::size_t record, std::uint32_t points, BYTE* out, LineBox& box);
 
   LineFormat format_;
-  LineHeader &header_;
+  LineHeader& header_;
   std::uint32_t generalType_;
   unsigned minPointBits_;  // the fewest bits a coded point takes
   std::uint64_t prevX_, prevY_;

@@ -298,93 +298,70 @@ namespace {
 
 std::string recordText(u64 record) { return "record " + n(record) + ": "; }
 
-} // namespace
+}  // namespace
 
-void tableCount(const char *stream, u64 count, u64 rows) {
-  corrupt(stream, "the record table lists " + n(count) +
-                      " records, the block has " + n(rows));
+void tableCount(const char* stream, u64 count, u64 rows) {
+  corrupt(stream, "the record table lists " + n(count) + " records, the block has " + n(rows));
 }
 
-void tableOffset(const char *stream, u64 record, u64 offset, u64 reached) {
-  corrupt(stream, recordText(record) + "the record table puts it at byte " +
-                      n(offset) + ", it starts at byte " + n(reached));
-}
-
-void tableBox(const char *stream, u64 record) {
+void tableOffset(const char* stream, u64 record, u64 offset, u64 reached) {
   corrupt(stream,
-          recordText(record) +
-              "its box in the record table is not that of its coded points");
+          recordText(record) + "the record table puts it at byte " + n(offset) + ", it starts at byte " + n(reached));
 }
 
-void blockTotal(const char *stream, const char *field, u64 decoded,
-                u64 header) {
-  corrupt(stream, "the records hold " + n(decoded) + " " + field +
-                      ", the header says " + n(header));
+void tableBox(const char* stream, u64 record) {
+  corrupt(stream, recordText(record) + "its box in the record table is not that of its coded points");
 }
 
-void recordBeyondTotal(const char *stream, u64 record, const char *field,
-                       u64 count, u64 left) {
-  corrupt(stream, recordText(record) + n(count) + " " + field + ", but only " +
-                      n(left) + " of the header's are left");
+void blockTotal(const char* stream, const char* field, u64 decoded, u64 header) {
+  corrupt(stream, "the records hold " + n(decoded) + " " + field + ", the header says " + n(header));
 }
 
-void recordPointsPastBits(const char *stream, u64 record, u64 points,
-                          u64 bitsLeft) {
-  truncatedText(stream, recordText(record) + n(points) +
-                            " coded points cannot fit the " + n(bitsLeft) +
-                            " bits left");
+void recordBeyondTotal(const char* stream, u64 record, const char* field, u64 count, u64 left) {
+  corrupt(stream, recordText(record) + n(count) + " " + field + ", but only " + n(left) + " of the header's are left");
 }
 
-void recordCodedNull(const char *stream, u64 record, const char *field) {
-  corrupt(stream, recordText(record) + "its " + std::string(field) +
-                      " is coded as a null");
+void recordPointsPastBits(const char* stream, u64 record, u64 points, u64 bitsLeft) {
+  truncatedText(stream, recordText(record) + n(points) + " coded points cannot fit the " + n(bitsLeft) + " bits left");
 }
 
-void recordHalfNullPoint(const char *stream, u64 record, u64 point) {
-  corrupt(stream, recordText(record) + "point " + n(point) +
-                      " has one coordinate coded as a null, not both");
+void recordCodedNull(const char* stream, u64 record, const char* field) {
+  corrupt(stream, recordText(record) + "its " + std::string(field) + " is coded as a null");
 }
 
-void recordEmptyWithKinds(const char *stream, u64 record, unsigned kinds) {
-  corrupt(stream, recordText(record) +
-                      "it has no points, but its record kinds are " + n(kinds));
+void recordHalfNullPoint(const char* stream, u64 record, u64 point) {
+  corrupt(stream, recordText(record) + "point " + n(point) + " has one coordinate coded as a null, not both");
 }
 
-void recordPartsWithoutPoints(const char *stream, u64 record, u64 parts) {
+void recordEmptyWithKinds(const char* stream, u64 record, unsigned kinds) {
+  corrupt(stream, recordText(record) + "it has no points, but its record kinds are " + n(kinds));
+}
+
+void recordPartsWithoutPoints(const char* stream, u64 record, u64 parts) {
+  corrupt(stream, recordText(record) + "its " + n(parts) + " parts hold no point");
+}
+
+void recordShapeType(const char* stream, u64 record, u64 parts, u64 points, unsigned generalType) {
   corrupt(stream,
-          recordText(record) + "its " + n(parts) + " parts hold no point");
+          recordText(record) + n(parts) + " parts of " + n(points) + " points do not fit shape type " + n(generalType));
 }
 
-void recordShapeType(const char *stream, u64 record, u64 parts, u64 points,
-                     unsigned generalType) {
-  corrupt(stream, recordText(record) + n(parts) + " parts of " + n(points) +
-                      " points do not fit shape type " + n(generalType));
+void recordWithoutCurves(const char* stream, u64 record) {
+  corrupt(stream, recordText(record) + "its record kinds announce curve segments, its count is 0");
 }
 
-void recordWithoutCurves(const char *stream, u64 record) {
-  corrupt(stream,
-          recordText(record) +
-              "its record kinds announce curve segments, its count is 0");
+void curveStartOutside(const char* stream, u64 record, u64 segment, u64 start, u64 points) {
+  corrupt(stream, recordText(record) + "curve segment " + n(segment) + " starts at point " + n(start) + " of " +
+                      n(points) + " and has no end point");
 }
 
-void curveStartOutside(const char *stream, u64 record, u64 segment, u64 start,
-                       u64 points) {
-  corrupt(stream, recordText(record) + "curve segment " + n(segment) +
-                      " starts at point " + n(start) + " of " + n(points) +
-                      " and has no end point");
-}
-
-void curveBeforePrevious(const char *stream, u64 record, u64 segment, u64 start,
-                         u64 previous) {
-  corrupt(stream, recordText(record) + "curve segment " + n(segment) +
-                      " starts at point " + n(start) +
+void curveBeforePrevious(const char* stream, u64 record, u64 segment, u64 start, u64 previous) {
+  corrupt(stream, recordText(record) + "curve segment " + n(segment) + " starts at point " + n(start) +
                       ", before the previous one (point " + n(previous) + ")");
 }
 
-void multipatchTail(const char *stream, u64 record, u64 size,
-                    const char *what) {
-  corrupt(stream, recordText(record) + "its multipatch tail of " + n(size) +
-                      " bytes " + what);
+void multipatchTail(const char* stream, u64 record, u64 size, const char* what) {
+  corrupt(stream, recordText(record) + "its multipatch tail of " + n(size) + " bytes " + what);
 }
 
-} // namespace zefdb::stream_fault
+}  // namespace zefdb::stream_fault

@@ -20,22 +20,22 @@ using P = std::pair<std::int64_t, std::int64_t>;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::int64_t slot(const shp_t &shape, std::uint32_t point, int half) {
+std::int64_t slot(const shp_t& shape, std::uint32_t point, int half) {
   std::int64_t v;
-  std::memcpy(&v, reinterpret_cast<const BYTE *>(shape.points()) + 16 * point + 8 * half, 8);
+  std::memcpy(&v, reinterpret_cast<const BYTE*>(shape.points()) + 16 * point + 8 * half, 8);
   return v;
 }
 
-double slotDouble(const shp_t &shape, std::uint32_t point, int half) {
+double slotDouble(const shp_t& shape, std::uint32_t point, int half) {
   double v;
-  std::memcpy(&v, reinterpret_cast<const BYTE *>(shape.points()) + 16 * point + 8 * half, 8);
+  std::memcpy(&v, reinterpret_cast<const BYTE*>(shape.points()) + 16 * point + 8 * half, 8);
   return v;
 }
 
 bool sameDouble(double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
 // The shape holds what the record gave the writer, in grid units.
-void expectRecord(const shp_t &shape, const TestRecord &r, std::uint32_t general, const std::string &where) {
+void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general, const std::string& where) {
   SCOPED_TRACE(where);
   const std::uint32_t n = r.pointCount();
   ASSERT_EQ(shape.pointCount(), general == decore::kShapePoint ? 1u : n);
@@ -53,7 +53,7 @@ void expectRecord(const shp_t &shape, const TestRecord &r, std::uint32_t general
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     bool raw = false;
-    for (const TestCurve &c : r.curves) {
+    for (const TestCurve& c : r.curves) {
       if (i == c.start || i == c.start + 1) {
         EXPECT_EQ(slotDouble(shape, i, 0), c.ends[i == c.start ? 0 : 2]) << "point " << i;
         EXPECT_EQ(slotDouble(shape, i, 1), c.ends[i == c.start ? 1 : 3]) << "point " << i;
@@ -76,7 +76,7 @@ void expectRecord(const shp_t &shape, const TestRecord &r, std::uint32_t general
     EXPECT_EQ(std::memcmp(shape.multipatchTail(), r.tail.data(), r.tail.size()), 0);
   }
   for (std::uint32_t k = 0; k < r.curves.size(); ++k) {
-    const BYTE *record = shape.curves(k);
+    const BYTE* record = shape.curves(k);
     std::uint32_t start, type;
     std::memcpy(&start, record, 4);
     std::memcpy(&type, record + 4, 4);
@@ -88,18 +88,18 @@ void expectRecord(const shp_t &shape, const TestRecord &r, std::uint32_t general
   EXPECT_NO_THROW(shape.checkRecord());
 }
 
-LineStreamOptions optionsOf(const TestLineBlock &block, std::uint32_t general = decore::kShapePolyline) {
+LineStreamOptions optionsOf(const TestLineBlock& block, std::uint32_t general = decore::kShapePolyline) {
   return {block.kind, block.layout, general};
 }
 
-zefdb_utils::VekColumn decodeColumn(const Bytes &stream, const TestLineBlock &block,
+zefdb_utils::VekColumn decodeColumn(const Bytes& stream, const TestLineBlock& block,
                                     std::uint32_t general = decore::kShapePolyline) {
   zefdb_utils::VekColumn column;
   decodeLineColumn(stream, block.records.size(), optionsOf(block, general), column);
   return column;
 }
 
-void expectColumn(const zefdb_utils::VekColumn &column, const TestLineBlock &block,
+void expectColumn(const zefdb_utils::VekColumn& column, const TestLineBlock& block,
                   std::uint32_t general = decore::kShapePolyline) {
   ASSERT_EQ(column.type, zefdb_utils::kVekShape);
   ASSERT_EQ(column.count, block.records.size());
@@ -114,7 +114,7 @@ void expectColumn(const zefdb_utils::VekColumn &column, const TestLineBlock &blo
 TestRecord shape(std::vector<std::uint32_t> sizes, std::vector<P> points) {
   TestRecord r;
   r.sizes = std::move(sizes);
-  for (const P &p : points) r.points.push_back(p);
+  for (const P& p : points) r.points.push_back(p);
   return r;
 }
 
@@ -180,7 +180,7 @@ TestLineBlock twoShapesV2(bool withNull) {
 }
 
 struct Case {
-  const char *name;
+  const char* name;
   TestLineBlock block;
 };
 
@@ -278,7 +278,7 @@ TEST(LineReader, V2HeadersStartAsTheLayoutSays) {
 }
 
 TEST(LineReader, ColumnsDecodeToTheirRecords) {
-  for (Case &c : cases()) {
+  for (Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const Bytes stream = c.block.build();
     zefdb_utils::VekColumn column;
@@ -306,12 +306,12 @@ TEST(LineReader, RecordsTakeTheCallersShapeType) {
 TEST(LineReader, MultipatchRecordsKeepTheirTail) {
   TestLineBlock b = everything9x();
   const zefdb_utils::VekColumn column = decodeColumn(b.build(), b);
-  const shp_t &patch = column.shapes[5];
+  const shp_t& patch = column.shapes[5];
   EXPECT_EQ(patch.shapeType(), decore::kShapeMultipatch | decore::kShapeHasZ | decore::kShapeTail1);
 }
 
 TEST(LineReader, SeparatedRecordsReadOneByOne) {
-  for (Case &c : cases()) {
+  for (Case& c : cases()) {
     if (c.block.kind == LineKind::line || c.block.kind == LineKind::line64) continue;
     SCOPED_TRACE(c.name);
     const Bytes stream = c.block.build();
@@ -327,7 +327,7 @@ TEST(LineReader, SeparatedRecordsReadOneByOne) {
     for (std::size_t k = 0; c.block.withBox() && k < reader.count(); ++k) {
       LineBox expected{0, 0, 0, 0};
       bool any = false;
-      for (const auto &p : c.block.records[k].points) {
+      for (const auto& p : c.block.records[k].points) {
         if (!p) continue;
         expected = any ? LineBox{std::min(expected.xmin, p->first), std::min(expected.ymin, p->second),
                                  std::max(expected.xmax, p->first), std::max(expected.ymax, p->second)}
@@ -346,16 +346,16 @@ TEST(LineReader, SeparatedRecordsReadOneByOne) {
 
 TEST(LineReader, EveryCutIsRefused) {
   unsigned trial = 2140;
-  for (Case &c : cases()) {
+  for (Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const Bytes stream = c.block.build();
     const std::size_t rows = c.block.records.size();
-    cutAndFlip(stream, trial++, [&](const Bytes &bytes) {
+    cutAndFlip(stream, trial++, [&](const Bytes& bytes) {
       zefdb_utils::VekColumn column;
       decodeLineColumn(bytes, rows, optionsOf(c.block), column);
     });
     if (c.block.separated()) {
-      expectEveryCutRefused(stream, [&](const Bytes &bytes) {
+      expectEveryCutRefused(stream, [&](const Bytes& bytes) {
         SeparatedLineReader reader(bytes, rows, optionsOf(c.block));
         for (std::size_t k = 0; k < rows; ++k) reader.record(k);
       });
@@ -403,7 +403,7 @@ TEST(LineReader, TheContainerRowsDecodeLineKinds) {
   // The LINE row by its GUID.
   const Guid lineGuid = {0x0B, 0xEE, 0x5B, 0x0F, 0x29, 0x79, 0x36, 0x48,
                          0xAE, 0x31, 0x68, 0x8F, 0xE1, 0x85, 0x84, 0x2C};
-  const ColumnKind *line = findColumnKind(lineGuid);
+  const ColumnKind* line = findColumnKind(lineGuid);
   ASSERT_NE(line, nullptr);
   ASSERT_NE(line->decode, nullptr);
   zefdb_utils::VekColumn column;

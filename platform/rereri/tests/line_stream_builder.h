@@ -44,7 +44,7 @@ struct TestNumlen {
     ADD_FAILURE() << "class " << cls << " has no leaf";
     return 0;
   }
-  void header(BitPacker &out, Layout layout) const {
+  void header(BitPacker& out, Layout layout) const {
     out.bit(0);
     if (layout == Layout::v9x) {
       out.bit(nulls);
@@ -64,7 +64,7 @@ struct TestNumlen {
     for (std::uint32_t s : symbols) out.bits(s, any <= 1 ? 1 : std::bit_width(any));
   }
   // The class of a difference and its remaining bits.
-  std::uint32_t classOf(std::uint64_t d, std::uint64_t &remaining) const {
+  std::uint32_t classOf(std::uint64_t d, std::uint64_t& remaining) const {
     if (width == 32) d = std::uint32_t(d);
     const bool s = width == 32 ? std::int32_t(d) < 0 : std::int64_t(d) < 0;
     std::uint64_t m = s ? ~d : d;
@@ -74,18 +74,18 @@ struct TestNumlen {
     remaining = length >= 2 ? x & ((std::uint64_t(1) << (length - 1)) - 1) : 0;
     return 4 * length + 2 * s + (d & 1);
   }
-  void code(BitPacker &out, std::uint32_t cls) const {
+  void code(BitPacker& out, std::uint32_t cls) const {
     if (frozen) heapCode(out, leafOf(cls), static_cast<std::uint32_t>(symbols.size()));
   }
   // A difference as it is.
-  void putDifference(BitPacker &out, std::uint64_t d) {
+  void putDifference(BitPacker& out, std::uint64_t d) {
     std::uint64_t remaining;
     const std::uint32_t cls = classOf(d, remaining);
     classes.insert(cls);
     code(out, cls);
     if (cls / 4 >= 2) out.bits(remaining, cls / 4 - 1);
   }
-  void put(BitPacker &out, std::optional<std::int64_t> value) {
+  void put(BitPacker& out, std::optional<std::int64_t> value) {
     if (!value) {
       nulls = true;
       code(out, nullClass());
@@ -151,19 +151,19 @@ struct TestLineBlock {
   Bytes build() {
     points.width = wide() ? 64 : 32;
     if (layout == Layout::v2) partCounts.offset = partSizes.offset = true;
-    for (TestNumlen *c : {&partCounts, &partSizes, &points, &zs, &partTypes, &ids, &mantissas, &exponents}) {
+    for (TestNumlen* c : {&partCounts, &partSizes, &points, &zs, &partTypes, &ids, &mantissas, &exponents}) {
       c->classes.clear();
       c->symbols.clear();
       c->nulls = c->frozen = false;
     }
     write();  // the first pass finds each coder's classes
-    for (TestNumlen *c : {&partCounts, &partSizes, &points, &zs, &partTypes, &ids, &mantissas, &exponents}) c->freeze();
+    for (TestNumlen* c : {&partCounts, &partSizes, &points, &zs, &partTypes, &ids, &mantissas, &exponents}) c->freeze();
     return write();
   }
 
  private:
-  static void putRaw(BitPacker &out, const void *bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out.bits(static_cast<const std::uint8_t *>(bytes)[i], 8);
+  static void putRaw(BitPacker& out, const void* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out.bits(static_cast<const std::uint8_t*>(bytes)[i], 8);
   }
 
   Bytes write() {
@@ -172,7 +172,7 @@ struct TestLineBlock {
     bool someNulls = false, singlePart = true;
     unsigned present = 0;
     std::uint64_t totalPoints = 0, totalParts = 0, maxPoints = 0, maxParts = 0;
-    for (const TestRecord &r : records) {
+    for (const TestRecord& r : records) {
       present |= r.kinds();
       if (r.null) {
         someNulls = true;
@@ -187,7 +187,7 @@ struct TestLineBlock {
       maxParts = std::max(maxParts, p);
     }
     bool allNull = true;
-    for (const TestRecord &r : records) allNull = allNull && r.null;
+    for (const TestRecord& r : records) allNull = allNull && r.null;
     BitPacker out;
     if (v9x) out.bits(0, 32);
     if (allNull) {
@@ -232,7 +232,7 @@ struct TestLineBlock {
     if (!singlePart) partCounts.header(out, layout);
     partSizes.header(out, layout);
     bool allMNull = true;
-    for (const TestRecord &r : records)
+    for (const TestRecord& r : records)
       for (double m : r.ms) allMNull = allMNull && std::isnan(m);
     if (v9x) {
       if (present & 2) zs.header(out, layout);
@@ -253,14 +253,14 @@ struct TestLineBlock {
       unsigned order[6], w = 0;
       for (unsigned k = 1; k <= 32; k <<= 1)
         if (present & k) order[w++] = k;
-      for (const TestRecord &r : records)
+      for (const TestRecord& r : records)
         for (unsigned j = 0; j < w; ++j) out.bit((r.kinds() & order[j]) != 0);
     }
     partCounts.previous = partSizes.previous = partTypes.previous = 0;
     std::uint64_t prevX = std::uint64_t(baseX), prevY = std::uint64_t(baseY);
     offsets.clear();
     std::vector<LineBox> boxes;
-    for (const TestRecord &r : records) {
+    for (const TestRecord& r : records) {
       if (separated()) out.align();
       offsets.push_back(out.bitCount() / 8);
       boxes.push_back({0, 0, 0, 0});
@@ -286,10 +286,10 @@ struct TestLineBlock {
         if (!r.curves.empty()) out.varUint5(r.curves.size());
         putRaw(out, r.tail.data(), r.tail.size());
         if (!r.curves.empty()) {
-          for (const TestCurve &c : r.curves) out.bits(c.type, 3);
+          for (const TestCurve& c : r.curves) out.bits(c.type, 3);
           const std::uint32_t b = n - 2 <= 1 ? 1 : std::bit_width(n - 2);
           for (std::size_t k = 0; k < r.curves.size(); ++k) {
-            const TestCurve &c = r.curves[k];
+            const TestCurve& c = r.curves[k];
             out.bits(c.start, b);
             if (k > 0 && c.start == r.curves[k - 1].start + 1)
               putRaw(out, c.ends + 2, 16);
@@ -302,12 +302,12 @@ struct TestLineBlock {
       if (n == 0) continue;
       if (firstPointBased) prevX = std::uint64_t(baseX), prevY = std::uint64_t(baseY);
       bool any = false;
-      LineBox &box = boxes.back();
+      LineBox& box = boxes.back();
       for (std::uint32_t i = 0; i < n; ++i) {
         bool coded = true;
-        for (const TestCurve &c : r.curves) coded = coded && i != c.start && i != c.start + 1;
+        for (const TestCurve& c : r.curves) coded = coded && i != c.start && i != c.start + 1;
         if (!coded) continue;
-        const auto &pt = r.points[i];
+        const auto& pt = r.points[i];
         if (!pt) {
           points.put(out, std::nullopt);
           points.put(out, std::nullopt);
@@ -324,11 +324,11 @@ struct TestLineBlock {
       }
     }
     if (v9x) {
-      for (const TestRecord &r : records)
+      for (const TestRecord& r : records)
         if (r.kinds() & 2)
-          for (const auto &z : r.zs) zs.put(out, z);
+          for (const auto& z : r.zs) zs.put(out, z);
       if (!allMNull)
-        for (const TestRecord &r : records)
+        for (const TestRecord& r : records)
           if (r.kinds() & 4)
             for (double m : r.ms) {
               if (std::isnan(m)) {
@@ -339,7 +339,7 @@ struct TestLineBlock {
               mantissas.put(out, std::int64_t(bits & ((std::uint64_t(1) << 52) - 1)));
               exponents.put(out, std::int64_t(bits >> 52));
             }
-      for (const TestRecord &r : records)
+      for (const TestRecord& r : records)
         if (r.kinds() & 8)
           for (std::uint32_t id : r.ids) ids.put(out, id);
     }
