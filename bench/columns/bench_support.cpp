@@ -105,23 +105,8 @@ void fail(const std::string& what) {
 // ---------------------------------------------------------------------------
 
 ZstdBlocks::ZstdBlocks(std::vector<std::span<const std::uint8_t>> raw)
-    : raw_(std::move(raw)), compressed_(raw_.size()), cctx_(ZSTD_createCCtx()), dctx_(ZSTD_createDCtx()) {
-  std::size_t largest = 0;
-  for (auto block : raw_) largest = std::max(largest, block.size());
-  scratch_.resize(ZSTD_compressBound(largest));
-  decompressed_.resize(largest);
-  for (std::size_t i = 0; i < raw_.size(); ++i) {
-    const std::size_t n = compressBlock(i);
-    compressed_[i].assign(scratch_.begin(), scratch_.begin() + n);
-    bytes_ += n;
-  }
-  for (std::size_t i = 0; i < raw_.size(); ++i) {
-    const std::size_t n = ZSTD_decompressDCtx(dctx_, decompressed_.data(), decompressed_.size(),
-                                              compressed_[i].data(), compressed_[i].size());
-    if (ZSTD_isError(n)) zstdFault("decompress", n);
-    if (n != raw_[i].size() || std::memcmp(decompressed_.data(), raw_[i].data(), n) != 0)
-      fail("zstd: block " + std::to_string(i) + " decompresses wrongly");
-  }
+    : PeerBlocks(std::move(raw)), cctx_(ZSTD_createCCtx()), dctx_(ZSTD_createDCtx()) {
+  compressAndCheck("zstd", [](std::size_t largest) { return ZSTD_compressBound(largest); });
 }
 
 ZstdBlocks::~ZstdBlocks() {
@@ -136,20 +121,11 @@ std::size_t ZstdBlocks::compressBlock(std::size_t i) {
   return n;
 }
 
-void ZstdBlocks::compressAll() {
-  for (std::size_t i = 0; i < raw_.size(); ++i) compressBlock(i);
+std::size_t ZstdBlocks::decompressBlock(std::size_t i) {
+  const std::size_t n = ZSTD_decompressDCtx(dctx_, decompressed_.data(), decompressed_.size(), compressed_[i].data(),
+                                            compressed_[i].size());
+  if (ZSTD_isError(n)) zstdFault("decompress", n);
+  return n;
 }
-
-void ZstdBlocks::decompressAll() {
-  for (const auto& block : compressed_) {
-    const std::size_t n =
-        ZSTD_decompressDCtx(dctx_, decompressed_.data(), decompressed_.size(), block.data(), block.size());
-    if (ZSTD_isError(n)) zstdFault("decompress", n);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// xz
-// ---------------------------------------------------------------------------
 
 }  // namespace bench

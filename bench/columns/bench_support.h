@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/columns/peer_blocks.h"
 #include "testsupport/columns.h"
 #include "testsupport/data_columns.h"
 
@@ -62,30 +63,18 @@ int repetitionsFor(std::size_t values);
 // Stops the benchmark: what it measures is not what went in.
 [[noreturn]] void fail(const std::string& what);
 
-// zstd at level 3 over the same raw bytes per block as the compressor
-// reads, and back; the constructor checks that every block comes back
-// equal.
-class ZstdBlocks {
+// zstd at level 3 as a peer of the column compressors.
+class ZstdBlocks : public PeerBlocks {
  public:
   explicit ZstdBlocks(std::vector<std::span<const std::uint8_t>> raw);
-  ~ZstdBlocks();
-  ZstdBlocks(const ZstdBlocks&) = delete;
-  ZstdBlocks& operator=(const ZstdBlocks&) = delete;
-
-  std::size_t bytes() const { return bytes_; }
-  void compressAll();
-  void decompressAll();
+  ~ZstdBlocks() override;
 
  private:
-  std::size_t compressBlock(std::size_t i);
+  std::size_t compressBlock(std::size_t i) override;
+  std::size_t decompressBlock(std::size_t i) override;
 
-  std::vector<std::span<const std::uint8_t>> raw_;
-  std::vector<std::vector<std::uint8_t>> compressed_;
-  std::vector<std::uint8_t> scratch_;
-  std::vector<std::uint8_t> decompressed_;
   ZSTD_CCtx* cctx_;
   ZSTD_DCtx* dctx_;
-  std::size_t bytes_ = 0;
 };
 
 }  // namespace bench

@@ -1,32 +1,17 @@
-// xz (liblzma) at preset 6 over the same raw bytes per block as the
-// compressor reads, and back, as ZstdBlocks does for zstd; the constructor
-// checks that every block comes back equal.
+// xz (liblzma) at preset 6 as a peer of the column compressors.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-#include <vector>
+#include "bench/columns/peer_blocks.h"
 
 namespace bench {
 
-class XzBlocks {
+class XzBlocks : public PeerBlocks {
  public:
   explicit XzBlocks(std::vector<std::span<const std::uint8_t>> raw);
 
-  std::size_t bytes() const { return bytes_; }
-  void compressAll();
-  void decompressAll();
-
  private:
-  std::size_t compressBlock(std::size_t i);
-  void decompressBlock(std::size_t i);
-
-  std::vector<std::span<const std::uint8_t>> raw_;
-  std::vector<std::vector<std::uint8_t>> compressed_;
-  std::vector<std::uint8_t> scratch_;
-  std::vector<std::uint8_t> decompressed_;
-  std::size_t bytes_ = 0;
+  std::size_t compressBlock(std::size_t i) override;
+  std::size_t decompressBlock(std::size_t i) override;
 };
 
 }  // namespace bench
