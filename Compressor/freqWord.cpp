@@ -168,9 +168,14 @@ void VekGenFreqWordCompressor::splitRareKeys() {
       if (atomsLong == 1) {
         atoms.add(atomAt(node->bytes), node->count, node->runs);
         node->count = node->runs = 0;
-      } else if (node->count == 1 || node->runs == 1) {
-        cutAtSeparators(node);
+        continue;
       }
+      if (node->count == 1 || node->runs == 1) cutAtSeparators(node);
+      // Its weights are final now (only longer keys add to it): spelled
+      // once while its bytes are at hand.
+      if (node->count == 0 && node->runs == 0) continue;
+      const std::uint32_t c = node->count != 0, r = node->runs != 0;
+      for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
     }
   }
 }
@@ -213,11 +218,6 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
 void VekGenFreqWordCompressor::buildCode(Layout layout) {
   atoms.begin(atomSize);
   splitRareKeys();
-  for (const KeyNode* node : visited_) {
-    if (node->count == 0 && node->runs == 0) continue;
-    const std::uint32_t c = node->count != 0, r = node->runs != 0;
-    for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
-  }
   // Every atom of every key reached the alphabet above (the cut ones by
   // their pieces and separators): an atom 0 among them is refused there,
   // naming the first key that holds one, before the mask changes the runs.

@@ -41,7 +41,8 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
 
   // Cuts the rare keys at their separators, walking the keys from the
   // longest to the shortest, pieces included (a piece is shorter than its
-  // key, so that every key is reached after all it gets); visited_ holds
+  // key, so that every key is reached after all it gets), and spells each
+  // key still weighing something into the atoms' weights; visited_ holds
   // every key at the end.
   void splitRareKeys();
   void cutAtSeparators(KeyNode* node);
