@@ -230,25 +230,40 @@ void VekGenFreqWordCompressor::buildCode(Layout layout) {
   byOccurrences_.weights.assign(symbolCount, 0);
   byRuns_.weights.assign(symbolCount, 0);
   atoms.sort(symbols, byOccurrences_.weights.data(), byRuns_.weights.data());
-  byOccurrences_.words.clear();
+  // With no run of two values or more every key has as many runs as
+  // values, and the cut keeps them so: the run code would be the occurrence
+  // code, dearer by the run lengths, so it is not built.
+  const std::uint32_t runBits = repeatMode ? runCost(layout) : 0;
+  if (repeatMode && runCount == valueCount && runBits != 0) repeatMode = false;
+  // The words of both codes in key order, sorted once together; they are
+  // few beside the keys.
+  std::vector<KeyNode*>& words = byOccurrences_.words;
+  words.clear();
   byRuns_.words.clear();
   for (KeyNode* node : visited_) {
     node->index = kNoWord;
-    if (node->count > 1) byOccurrences_.words.push_back(node);
-    if (repeatMode && node->runs > 1) byRuns_.words.push_back(node);
+    if (node->count > 1 || (repeatMode && node->runs > 1)) words.push_back(node);
   }
-  // The words in key order; they are few beside the keys.
-  std::sort(byOccurrences_.words.begin(), byOccurrences_.words.end(), keyLess);
-  std::sort(byRuns_.words.begin(), byRuns_.words.end(), keyLess);
-  for (const KeyNode* word : byOccurrences_.words) byOccurrences_.weights.push_back(word->count);
-  for (const KeyNode* word : byRuns_.words) byRuns_.weights.push_back(word->runs);
+  std::sort(words.begin(), words.end(), keyLess);
+  std::size_t occurring = 0;
+  for (KeyNode* word : words) {
+    if (repeatMode && word->runs > 1) {
+      byRuns_.words.push_back(word);
+      byRuns_.weights.push_back(word->runs);
+    }
+    if (word->count > 1) {
+      words[occurring++] = word;
+      byOccurrences_.weights.push_back(word->count);
+    }
+  }
+  words.resize(occurring);
 
   const TableForm form = headerTableForm(layout);
   costBits = pruneWords(byOccurrences, byOccurrences_) + byOccurrences.getTableCost(form, 0);
   currentCode = &byOccurrences;
   chosen_ = &byOccurrences_;
   if (repeatMode) {
-    const std::uint32_t runCoded = pruneWords(byRuns, byRuns_) + byRuns.getTableCost(form, 0) + runCost(layout);
+    const std::uint32_t runCoded = pruneWords(byRuns, byRuns_) + byRuns.getTableCost(form, 0) + runBits;
     if (costBits < runCoded) {
       repeatMode = false;
     } else {
