@@ -105,10 +105,23 @@ void VekGenFreqWordCompressor::encodeColumn(Layout layout) {
 // Build
 // ---------------------------------------------------------------------------
 
+const std::uint8_t* VekGenFreqWordCompressor::nextSeparator(const std::uint8_t* from, const std::uint8_t* to) const {
+  if (atomSize == 2) {
+    for (; from != to; from += 2) {
+      std::uint16_t unit;
+      std::memcpy(&unit, from, 2);
+      if (unit == separatorValue) break;
+    }
+    return from;
+  }
+  const std::uint32_t size = atomSize;
+  while (from != to && atomAt(from) != separatorValue) from += size;
+  return from;
+}
+
 void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
   const std::uint8_t* const end = node->bytes + node->length;
-  const std::uint8_t* stop = node->bytes;
-  while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+  const std::uint8_t* stop = nextSeparator(node->bytes, end);
   node->pieces = static_cast<std::uint32_t>(pieces_.size()) + 1;
   if (stop == end) {
     pieces_.push_back({nullptr, node->length, true});
@@ -131,8 +144,7 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
     if (stop == end) break;
     atoms.add(separatorValue, c1, r1);
     piece = stop + atomSize;
-    stop = piece;
-    while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+    stop = nextSeparator(piece, end);
   }
   node->count -= c1;
   node->runs -= r1;
@@ -175,14 +187,15 @@ void VekGenFreqWordCompressor::splitRareKeys() {
       // once while its bytes are at hand.
       if (node->count == 0 && node->runs == 0) continue;
       const std::uint32_t c = node->count != 0, r = node->runs != 0;
-      for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
+      forEachAtom(node->bytes, node->bytes + node->length, [&](std::uint32_t atom) { atoms.add(atom, c, r); });
     }
   }
 }
 
 std::uint32_t VekGenFreqWordCompressor::spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const {
   std::uint32_t bits = 0;
-  for (std::uint32_t at = 0; at < word->length; at += atomSize) bits += codes[atoms.symbolOf(atomAt(word->bytes + at))] >> 24;
+  forEachAtom(word->bytes, word->bytes + word->length,
+              [&](std::uint32_t atom) { bits += codes[atoms.symbolOf(atom)] >> 24; });
   return bits;
 }
 
@@ -199,8 +212,9 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
       const std::int64_t w = codes[symbolCount + j] >> 24;
       const std::uint32_t s = spelledBitsOf(word, codes);
       if (s * f < w * f + s) {
-        for (std::uint32_t at = 0; at < word->length; at += atomSize)
-          list.weights[atoms.symbolOf(atomAt(word->bytes + at))] += static_cast<std::uint32_t>(f - 1);
+        forEachAtom(word->bytes, word->bytes + word->length, [&](std::uint32_t atom) {
+          list.weights[atoms.symbolOf(atom)] += static_cast<std::uint32_t>(f - 1);
+        });
         continue;
       }
       list.weights[symbolCount + kept] = static_cast<std::uint32_t>(f);
@@ -330,7 +344,8 @@ void VekGenFreqWordCompressor::writeHeader(Layout layout) {
     std::uint32_t change = length - previous;
     for (; change >= 32; change -= 32) table.add(0xFFFFFFFF, 32);
     table.add((1u << change) - 1, change + 1);
-    for (std::uint32_t at = 0; at < word->length; at += atomSize) addCode(table, atoms.codeOf(atomAt(word->bytes + at)));
+    forEachAtom(word->bytes, word->bytes + word->length,
+                [&](std::uint32_t atom) { addCode(table, atoms.codeOf(atom)); });
     previous = length;
   }
   table.flush();
@@ -342,8 +357,9 @@ void VekGenFreqWordCompressor::writeValues() {
   const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
   const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
   const bool anyWord = !chosen_->words.empty();
-  // UTF-16 texts, the common case: their atoms straight from the direct table.
-  const std::uint32_t* const units = atomSize == 2 ? atoms.directCodes() : nullptr;
+  // Atoms of up to 2 bytes (UTF-16 texts, the common case): their codes
+  // straight from the direct table.
+  const std::uint32_t* const direct = atoms.directCodes();
   writeValuesWith([&](const StringRun& run, auto& out) {
     const KeyNode* node = run.key;
     if (node->index != kNoWord) {
@@ -352,15 +368,10 @@ void VekGenFreqWordCompressor::writeValues() {
       return;
     }
     const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) {
-      if (units != nullptr) {
-        for (const std::uint8_t* p = from; p != to; p += 2) {
-          std::uint16_t unit;
-          std::memcpy(&unit, p, 2);
-          addCode(out, units[unit]);
-        }
-        return;
-      }
-      for (const std::uint8_t* p = from; p != to; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
+      if (direct != nullptr)
+        forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, direct[atom]); });
+      else
+        forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, atoms.codeOf(atom)); });
     };
     if (node->pieces != 0) {
       const std::uint8_t* at = node->bytes;
@@ -380,8 +391,7 @@ void VekGenFreqWordCompressor::writeValues() {
     // A frequent key that is no word: its pieces are found here.
     const std::uint8_t* const end = node->bytes + node->length;
     for (const std::uint8_t* piece = node->bytes;;) {
-      const std::uint8_t* stop = piece;
-      while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+      const std::uint8_t* const stop = nextSeparator(piece, end);
       const auto length = static_cast<std::uint32_t>(stop - piece);
       // The whole value is no word; a piece is one when the dictionary
       // holds it as a word.
