@@ -169,14 +169,12 @@ void VekGenFreqWordCompressor::splitRareKeys() {
   for (KeyNode* node : keys) addToLength(node->length / atomSize, node);
   // Pieces add keys: about as many again as the values have.
   dictionary.reserve(2 * std::size_t(keys.size()) + 16);
-  visited_.clear();
   pieces_.clear();
   pieces_.reserve(2 * std::size_t(keys.size()));
   for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
     // Pieces go only to shorter groups, so that this one stays as it is.
     for (std::uint32_t link = lengthHeads_[atomsLong]; link != 0; link = lengthLinks_[link - 1].next) {
       KeyNode* const node = lengthLinks_[link - 1].node;
-      visited_.push_back(node);
       if (atomsLong == 1) {
         atoms.add(atomAt(node->bytes), node->count, node->runs);
         node->count = node->runs = 0;
@@ -254,7 +252,8 @@ void VekGenFreqWordCompressor::buildCode(Layout layout) {
   std::vector<KeyNode*>& words = byOccurrences_.words;
   words.clear();
   byRuns_.words.clear();
-  for (KeyNode* node : visited_) {
+  for (const LengthLink& link : lengthLinks_) {
+    KeyNode* const node = link.node;
     node->index = kNoWord;
     if (node->count > 1 || (repeatMode && node->runs > 1)) words.push_back(node);
   }

@@ -42,8 +42,8 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
   // Cuts the rare keys at their separators, walking the keys from the
   // longest to the shortest, pieces included (a piece is shorter than its
   // key, so that every key is reached after all it gets), and spells each
-  // key still weighing something into the atoms' weights; visited_ holds
-  // every key at the end.
+  // key still weighing something into the atoms' weights; the length
+  // lists hold every key at the end.
   void splitRareKeys();
   void cutAtSeparators(KeyNode* node);
   // Drops the words whose table entry costs more than it saves, pass after
@@ -80,11 +80,10 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
     bool last;
   };
 
-  std::vector<KeyNode*> visited_;
   std::vector<Piece> pieces_;
   // Per length in atoms, the keys to walk: the dictionary's, then pieces,
   // as lists through one array (index + 1; 0 ends a list), so that a block
-  // takes no vector per length.
+  // takes no vector per length; the array holds each key once.
   struct LengthLink {
     KeyNode* node;
     std::uint32_t next;
