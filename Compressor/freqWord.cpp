@@ -366,7 +366,8 @@ void VekGenFreqWordCompressor::writeValues() {
       addCode(out, terminator);
       return;
     }
-    const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) {
+    // Inlined: a call per piece would cost as much as its atoms.
+    const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) __attribute__((always_inline)) {
       if (direct != nullptr)
         forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, direct[atom]); });
       else
