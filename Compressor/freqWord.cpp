@@ -350,69 +350,77 @@ void VekGenFreqWordCompressor::writeHeader(Layout layout) {
   table.flush();
 }
 
+template <typename Out>
+void VekGenFreqWordCompressor::spellValue(const KeyNode* node, Out& out, const ValueCodes& c) const {
+  // Inlined: a call per piece would cost as much as its atoms.
+  const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) __attribute__((always_inline)) {
+    if (c.direct != nullptr)
+      forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, c.direct[atom]); });
+    else
+      forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, atoms.codeOf(atom)); });
+  };
+  if (node->pieces != 0) {
+    const std::uint8_t* at = node->bytes;
+    for (const Piece* piece = &pieces_[node->pieces - 1];; ++piece) {
+      if (piece->key != nullptr && piece->key->index != kNoWord)
+        addCode(out, c.codes[piece->key->index]);
+      else
+        spell(at, at + piece->length);
+      if (piece->last) {
+        addCode(out, c.terminator);
+        return;
+      }
+      addCode(out, c.separator);
+      at += piece->length + atomSize;
+    }
+  }
+  // A frequent key that is no word: its pieces are found here.
+  const std::uint8_t* const end = node->bytes + node->length;
+  for (const std::uint8_t* piece = node->bytes;;) {
+    const std::uint8_t* const stop = nextSeparator(piece, end);
+    const auto length = static_cast<std::uint32_t>(stop - piece);
+    // The whole value is no word; a piece is one when the dictionary
+    // holds it as a word.
+    const bool wholeValue = piece == node->bytes && stop == end;
+    const KeyNode* word = nullptr;
+    if (c.anyWord && !wholeValue && length > atomSize) {
+      const std::uint32_t bit = filterBit(length, piece);
+      if ((wordFilter_[bit >> 6] >> (bit & 63) & 1) != 0) word = dictionary.find(length, piece);
+    }
+    if (word != nullptr && word->index != kNoWord) {
+      addCode(out, c.codes[word->index]);
+    } else {
+      spell(piece, stop);
+    }
+    if (stop == end) {
+      addCode(out, c.terminator);
+      return;
+    }
+    addCode(out, c.separator);
+    piece = stop + atomSize;
+  }
+}
+
 void VekGenFreqWordCompressor::writeValues() {
-  const std::uint32_t* const codes = currentCode->getCodes();
-  const std::uint32_t terminator = atoms.codeOf(0);
-  const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
-  const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
-  const bool anyWord = !chosen_->words.empty();
+  ValueCodes c;
+  c.codes = currentCode->getCodes();
   // Atoms of up to 2 bytes (UTF-16 texts, the common case): their codes
   // straight from the direct table.
-  const std::uint32_t* const direct = atoms.directCodes();
+  c.direct = atoms.directCodes();
+  c.terminator = atoms.codeOf(0);
+  const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
+  c.separator = separatorSymbol >= 0 ? c.codes[separatorSymbol] : 0;
+  c.anyWord = !chosen_->words.empty();
+  // A word's value inline, so that the loop stays small for columns of
+  // codes, which are mostly words.
   writeValuesWith([&](const StringRun& run, auto& out) {
     const KeyNode* node = run.key;
     if (node->index != kNoWord) {
-      addCode(out, codes[node->index]);
-      addCode(out, terminator);
+      addCode(out, c.codes[node->index]);
+      addCode(out, c.terminator);
       return;
     }
-    // Inlined: a call per piece would cost as much as its atoms.
-    const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) __attribute__((always_inline)) {
-      if (direct != nullptr)
-        forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, direct[atom]); });
-      else
-        forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, atoms.codeOf(atom)); });
-    };
-    if (node->pieces != 0) {
-      const std::uint8_t* at = node->bytes;
-      for (const Piece* piece = &pieces_[node->pieces - 1];; ++piece) {
-        if (piece->key != nullptr && piece->key->index != kNoWord)
-          addCode(out, codes[piece->key->index]);
-        else
-          spell(at, at + piece->length);
-        if (piece->last) {
-          addCode(out, terminator);
-          return;
-        }
-        addCode(out, separator);
-        at += piece->length + atomSize;
-      }
-    }
-    // A frequent key that is no word: its pieces are found here.
-    const std::uint8_t* const end = node->bytes + node->length;
-    for (const std::uint8_t* piece = node->bytes;;) {
-      const std::uint8_t* const stop = nextSeparator(piece, end);
-      const auto length = static_cast<std::uint32_t>(stop - piece);
-      // The whole value is no word; a piece is one when the dictionary
-      // holds it as a word.
-      const bool wholeValue = piece == node->bytes && stop == end;
-      const KeyNode* word = nullptr;
-      if (anyWord && !wholeValue && length > atomSize) {
-        const std::uint32_t bit = filterBit(length, piece);
-        if ((wordFilter_[bit >> 6] >> (bit & 63) & 1) != 0) word = dictionary.find(length, piece);
-      }
-      if (word != nullptr && word->index != kNoWord) {
-        addCode(out, codes[word->index]);
-      } else {
-        spell(piece, stop);
-      }
-      if (stop == end) {
-        addCode(out, terminator);
-        return;
-      }
-      addCode(out, separator);
-      piece = stop + atomSize;
-    }
+    spellValue(node, out, c);
   });
 }
 

@@ -66,6 +66,18 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
     const std::uint32_t size = atomSize;
     for (; from != to; from += size) f(atomAt(from));
   }
+  // What writing a value needs beside the dictionary.
+  struct ValueCodes {
+    const std::uint32_t* codes;   // by alphabet index
+    const std::uint32_t* direct;  // AtomTable::directCodes
+    std::uint32_t terminator;
+    std::uint32_t separator;
+    bool anyWord;
+  };
+  // The codes of a value that is no word into out (a batch or a run's
+  // code): its pieces, word codes or spelled, between separators.
+  template <typename Out>
+  void spellValue(const KeyNode* node, Out& out, const ValueCodes& c) const;
   // The first separator atom from `from` on, or `to`.
   const std::uint8_t* nextSeparator(const std::uint8_t* from, const std::uint8_t* to) const;
 
