@@ -105,10 +105,23 @@ void VekGenFreqWordCompressor::encodeColumn(Layout layout) {
 // Build
 // ---------------------------------------------------------------------------
 
+const std::uint8_t* VekGenFreqWordCompressor::nextSeparator(const std::uint8_t* from, const std::uint8_t* to) const {
+  if (atomSize == 2) {
+    for (; from != to; from += 2) {
+      std::uint16_t unit;
+      std::memcpy(&unit, from, 2);
+      if (unit == separatorValue) break;
+    }
+    return from;
+  }
+  const std::uint32_t size = atomSize;
+  while (from != to && atomAt(from) != separatorValue) from += size;
+  return from;
+}
+
 void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
   const std::uint8_t* const end = node->bytes + node->length;
-  const std::uint8_t* stop = node->bytes;
-  while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+  const std::uint8_t* stop = nextSeparator(node->bytes, end);
   node->pieces = static_cast<std::uint32_t>(pieces_.size()) + 1;
   if (stop == end) {
     pieces_.push_back({nullptr, node->length, true});
@@ -131,8 +144,7 @@ void VekGenFreqWordCompressor::cutAtSeparators(KeyNode* node) {
     if (stop == end) break;
     atoms.add(separatorValue, c1, r1);
     piece = stop + atomSize;
-    stop = piece;
-    while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
+    stop = nextSeparator(piece, end);
   }
   node->count -= c1;
   node->runs -= r1;
@@ -157,27 +169,31 @@ void VekGenFreqWordCompressor::splitRareKeys() {
   for (KeyNode* node : keys) addToLength(node->length / atomSize, node);
   // Pieces add keys: about as many again as the values have.
   dictionary.reserve(2 * std::size_t(keys.size()) + 16);
-  visited_.clear();
   pieces_.clear();
   pieces_.reserve(2 * std::size_t(keys.size()));
   for (std::uint32_t atomsLong = maxAtoms + 1; atomsLong-- > 0;) {
     // Pieces go only to shorter groups, so that this one stays as it is.
     for (std::uint32_t link = lengthHeads_[atomsLong]; link != 0; link = lengthLinks_[link - 1].next) {
       KeyNode* const node = lengthLinks_[link - 1].node;
-      visited_.push_back(node);
       if (atomsLong == 1) {
         atoms.add(atomAt(node->bytes), node->count, node->runs);
         node->count = node->runs = 0;
-      } else if (node->count == 1 || node->runs == 1) {
-        cutAtSeparators(node);
+        continue;
       }
+      if (node->count == 1 || node->runs == 1) cutAtSeparators(node);
+      // Its weights are final now (only longer keys add to it): spelled
+      // once while its bytes are at hand.
+      if (node->count == 0 && node->runs == 0) continue;
+      const std::uint32_t c = node->count != 0, r = node->runs != 0;
+      forEachAtom(node->bytes, node->bytes + node->length, [&](std::uint32_t atom) { atoms.add(atom, c, r); });
     }
   }
 }
 
 std::uint32_t VekGenFreqWordCompressor::spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const {
   std::uint32_t bits = 0;
-  for (std::uint32_t at = 0; at < word->length; at += atomSize) bits += codes[atoms.symbolOf(atomAt(word->bytes + at))] >> 24;
+  forEachAtom(word->bytes, word->bytes + word->length,
+              [&](std::uint32_t atom) { bits += codes[atoms.symbolOf(atom)] >> 24; });
   return bits;
 }
 
@@ -194,8 +210,9 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
       const std::int64_t w = codes[symbolCount + j] >> 24;
       const std::uint32_t s = spelledBitsOf(word, codes);
       if (s * f < w * f + s) {
-        for (std::uint32_t at = 0; at < word->length; at += atomSize)
-          list.weights[atoms.symbolOf(atomAt(word->bytes + at))] += static_cast<std::uint32_t>(f - 1);
+        forEachAtom(word->bytes, word->bytes + word->length, [&](std::uint32_t atom) {
+          list.weights[atoms.symbolOf(atom)] += static_cast<std::uint32_t>(f - 1);
+        });
         continue;
       }
       list.weights[symbolCount + kept] = static_cast<std::uint32_t>(f);
@@ -213,11 +230,6 @@ std::uint32_t VekGenFreqWordCompressor::pruneWords(HuffTree& tree, WordCode& lis
 void VekGenFreqWordCompressor::buildCode(Layout layout) {
   atoms.begin(atomSize);
   splitRareKeys();
-  for (const KeyNode* node : visited_) {
-    if (node->count == 0 && node->runs == 0) continue;
-    const std::uint32_t c = node->count != 0, r = node->runs != 0;
-    for (std::uint32_t at = 0; at < node->length; at += atomSize) atoms.add(atomAt(node->bytes + at), c, r);
-  }
   // Every atom of every key reached the alphabet above (the cut ones by
   // their pieces and separators): an atom 0 among them is refused there,
   // naming the first key that holds one, before the mask changes the runs.
@@ -230,25 +242,41 @@ void VekGenFreqWordCompressor::buildCode(Layout layout) {
   byOccurrences_.weights.assign(symbolCount, 0);
   byRuns_.weights.assign(symbolCount, 0);
   atoms.sort(symbols, byOccurrences_.weights.data(), byRuns_.weights.data());
-  byOccurrences_.words.clear();
+  // With no run of two values or more every key has as many runs as
+  // values, and the cut keeps them so: the run code would be the occurrence
+  // code, dearer by the run lengths, so it is not built.
+  const std::uint32_t runBits = repeatMode ? runCost(layout) : 0;
+  if (repeatMode && runCount == valueCount && runBits != 0) repeatMode = false;
+  // The words of both codes in key order, sorted once together; they are
+  // few beside the keys.
+  std::vector<KeyNode*>& words = byOccurrences_.words;
+  words.clear();
   byRuns_.words.clear();
-  for (KeyNode* node : visited_) {
+  for (const LengthLink& link : lengthLinks_) {
+    KeyNode* const node = link.node;
     node->index = kNoWord;
-    if (node->count > 1) byOccurrences_.words.push_back(node);
-    if (repeatMode && node->runs > 1) byRuns_.words.push_back(node);
+    if (node->count > 1 || (repeatMode && node->runs > 1)) words.push_back(node);
   }
-  // The words in key order; they are few beside the keys.
-  std::sort(byOccurrences_.words.begin(), byOccurrences_.words.end(), keyLess);
-  std::sort(byRuns_.words.begin(), byRuns_.words.end(), keyLess);
-  for (const KeyNode* word : byOccurrences_.words) byOccurrences_.weights.push_back(word->count);
-  for (const KeyNode* word : byRuns_.words) byRuns_.weights.push_back(word->runs);
+  std::sort(words.begin(), words.end(), keyLess);
+  std::size_t occurring = 0;
+  for (KeyNode* word : words) {
+    if (repeatMode && word->runs > 1) {
+      byRuns_.words.push_back(word);
+      byRuns_.weights.push_back(word->runs);
+    }
+    if (word->count > 1) {
+      words[occurring++] = word;
+      byOccurrences_.weights.push_back(word->count);
+    }
+  }
+  words.resize(occurring);
 
   const TableForm form = headerTableForm(layout);
   costBits = pruneWords(byOccurrences, byOccurrences_) + byOccurrences.getTableCost(form, 0);
   currentCode = &byOccurrences;
   chosen_ = &byOccurrences_;
   if (repeatMode) {
-    const std::uint32_t runCoded = pruneWords(byRuns, byRuns_) + byRuns.getTableCost(form, 0) + runCost(layout);
+    const std::uint32_t runCoded = pruneWords(byRuns, byRuns_) + byRuns.getTableCost(form, 0) + runBits;
     if (costBits < runCoded) {
       repeatMode = false;
     } else {
@@ -315,79 +343,84 @@ void VekGenFreqWordCompressor::writeHeader(Layout layout) {
     std::uint32_t change = length - previous;
     for (; change >= 32; change -= 32) table.add(0xFFFFFFFF, 32);
     table.add((1u << change) - 1, change + 1);
-    for (std::uint32_t at = 0; at < word->length; at += atomSize) addCode(table, atoms.codeOf(atomAt(word->bytes + at)));
+    forEachAtom(word->bytes, word->bytes + word->length,
+                [&](std::uint32_t atom) { addCode(table, atoms.codeOf(atom)); });
     previous = length;
   }
   table.flush();
 }
 
+template <typename Out>
+void VekGenFreqWordCompressor::spellValue(const KeyNode* node, Out& out, const ValueCodes& c) const {
+  // Inlined: a call per piece would cost as much as its atoms.
+  const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) __attribute__((always_inline)) {
+    if (c.direct != nullptr)
+      forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, c.direct[atom]); });
+    else
+      forEachAtom(from, to, [&](std::uint32_t atom) { addCode(out, atoms.codeOf(atom)); });
+  };
+  if (node->pieces != 0) {
+    const std::uint8_t* at = node->bytes;
+    for (const Piece* piece = &pieces_[node->pieces - 1];; ++piece) {
+      if (piece->key != nullptr && piece->key->index != kNoWord)
+        addCode(out, c.codes[piece->key->index]);
+      else
+        spell(at, at + piece->length);
+      if (piece->last) {
+        addCode(out, c.terminator);
+        return;
+      }
+      addCode(out, c.separator);
+      at += piece->length + atomSize;
+    }
+  }
+  // A frequent key that is no word: its pieces are found here.
+  const std::uint8_t* const end = node->bytes + node->length;
+  for (const std::uint8_t* piece = node->bytes;;) {
+    const std::uint8_t* const stop = nextSeparator(piece, end);
+    const auto length = static_cast<std::uint32_t>(stop - piece);
+    // The whole value is no word; a piece is one when the dictionary
+    // holds it as a word.
+    const bool wholeValue = piece == node->bytes && stop == end;
+    const KeyNode* word = nullptr;
+    if (c.anyWord && !wholeValue && length > atomSize) {
+      const std::uint32_t bit = filterBit(length, piece);
+      if ((wordFilter_[bit >> 6] >> (bit & 63) & 1) != 0) word = dictionary.find(length, piece);
+    }
+    if (word != nullptr && word->index != kNoWord) {
+      addCode(out, c.codes[word->index]);
+    } else {
+      spell(piece, stop);
+    }
+    if (stop == end) {
+      addCode(out, c.terminator);
+      return;
+    }
+    addCode(out, c.separator);
+    piece = stop + atomSize;
+  }
+}
+
 void VekGenFreqWordCompressor::writeValues() {
-  const std::uint32_t* const codes = currentCode->getCodes();
-  const std::uint32_t terminator = atoms.codeOf(0);
+  ValueCodes c;
+  c.codes = currentCode->getCodes();
+  // Atoms of up to 2 bytes (UTF-16 texts, the common case): their codes
+  // straight from the direct table.
+  c.direct = atoms.directCodes();
+  c.terminator = atoms.codeOf(0);
   const int separatorSymbol = findSorted(separatorValue, symbols, static_cast<int>(symbolCount));
-  const std::uint32_t separator = separatorSymbol >= 0 ? codes[separatorSymbol] : 0;
-  const bool anyWord = !chosen_->words.empty();
-  // UTF-16 texts, the common case: their atoms straight from the direct table.
-  const std::uint32_t* const units = atomSize == 2 ? atoms.directCodes() : nullptr;
+  c.separator = separatorSymbol >= 0 ? c.codes[separatorSymbol] : 0;
+  c.anyWord = !chosen_->words.empty();
+  // A word's value inline, so that the loop stays small for columns of
+  // codes, which are mostly words.
   writeValuesWith([&](const StringRun& run, auto& out) {
     const KeyNode* node = run.key;
     if (node->index != kNoWord) {
-      addCode(out, codes[node->index]);
-      addCode(out, terminator);
+      addCode(out, c.codes[node->index]);
+      addCode(out, c.terminator);
       return;
     }
-    const auto spell = [&](const std::uint8_t* from, const std::uint8_t* to) {
-      if (units != nullptr) {
-        for (const std::uint8_t* p = from; p != to; p += 2) {
-          std::uint16_t unit;
-          std::memcpy(&unit, p, 2);
-          addCode(out, units[unit]);
-        }
-        return;
-      }
-      for (const std::uint8_t* p = from; p != to; p += atomSize) addCode(out, atoms.codeOf(atomAt(p)));
-    };
-    if (node->pieces != 0) {
-      const std::uint8_t* at = node->bytes;
-      for (const Piece* piece = &pieces_[node->pieces - 1];; ++piece) {
-        if (piece->key != nullptr && piece->key->index != kNoWord)
-          addCode(out, codes[piece->key->index]);
-        else
-          spell(at, at + piece->length);
-        if (piece->last) {
-          addCode(out, terminator);
-          return;
-        }
-        addCode(out, separator);
-        at += piece->length + atomSize;
-      }
-    }
-    // A frequent key that is no word: its pieces are found here.
-    const std::uint8_t* const end = node->bytes + node->length;
-    for (const std::uint8_t* piece = node->bytes;;) {
-      const std::uint8_t* stop = piece;
-      while (stop != end && atomAt(stop) != separatorValue) stop += atomSize;
-      const auto length = static_cast<std::uint32_t>(stop - piece);
-      // The whole value is no word; a piece is one when the dictionary
-      // holds it as a word.
-      const bool wholeValue = piece == node->bytes && stop == end;
-      const KeyNode* word = nullptr;
-      if (anyWord && !wholeValue && length > atomSize) {
-        const std::uint32_t bit = filterBit(length, piece);
-        if ((wordFilter_[bit >> 6] >> (bit & 63) & 1) != 0) word = dictionary.find(length, piece);
-      }
-      if (word != nullptr && word->index != kNoWord) {
-        addCode(out, codes[word->index]);
-      } else {
-        spell(piece, stop);
-      }
-      if (stop == end) {
-        addCode(out, terminator);
-        return;
-      }
-      addCode(out, separator);
-      piece = stop + atomSize;
-    }
+    spellValue(node, out, c);
   });
 }
 

@@ -41,14 +41,45 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
 
   // Cuts the rare keys at their separators, walking the keys from the
   // longest to the shortest, pieces included (a piece is shorter than its
-  // key, so that every key is reached after all it gets); visited_ holds
-  // every key at the end.
+  // key, so that every key is reached after all it gets), and spells each
+  // key still weighing something into the atoms' weights; the length
+  // lists hold every key at the end.
   void splitRareKeys();
   void cutAtSeparators(KeyNode* node);
   // Drops the words whose table entry costs more than it saves, pass after
   // pass, until none is dropped; returns the last build's bits.
   std::uint32_t pruneWords(HuffTree& tree, WordCode& list);
   std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
+
+  // f(atom) for each atom from `from` to `to`; UTF-16 units, the common
+  // case, are read as such, with no mask.
+  template <typename F>
+  void forEachAtom(const std::uint8_t* from, const std::uint8_t* to, F&& f) const {
+    if (atomSize == 2) {
+      for (; from != to; from += 2) {
+        std::uint16_t unit;
+        std::memcpy(&unit, from, 2);
+        f(std::uint32_t(unit));
+      }
+      return;
+    }
+    const std::uint32_t size = atomSize;
+    for (; from != to; from += size) f(atomAt(from));
+  }
+  // What writing a value needs beside the dictionary.
+  struct ValueCodes {
+    const std::uint32_t* codes;   // by alphabet index
+    const std::uint32_t* direct;  // AtomTable::directCodes
+    std::uint32_t terminator;
+    std::uint32_t separator;
+    bool anyWord;
+  };
+  // The codes of a value that is no word into out (a batch or a run's
+  // code): its pieces, word codes or spelled, between separators.
+  template <typename Out>
+  void spellValue(const KeyNode* node, Out& out, const ValueCodes& c) const;
+  // The first separator atom from `from` on, or `to`.
+  const std::uint8_t* nextSeparator(const std::uint8_t* from, const std::uint8_t* to) const;
 
   // A rare key's pieces in order, as the cut found them, so that writing
   // its values neither looks for separators nor probes the dictionary
@@ -61,11 +92,10 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
     bool last;
   };
 
-  std::vector<KeyNode*> visited_;
   std::vector<Piece> pieces_;
   // Per length in atoms, the keys to walk: the dictionary's, then pieces,
   // as lists through one array (index + 1; 0 ends a list), so that a block
-  // takes no vector per length.
+  // takes no vector per length; the array holds each key once.
   struct LengthLink {
     KeyNode* node;
     std::uint32_t next;

@@ -67,6 +67,7 @@ struct Golden {
 TEST(SymbolCoders, GoldenStreams) {
   const std::vector<gis_variant_t> example{text(u"ab"), text(u"a")};
   const std::vector<gis_variant_t> threeNulls{kNull, kNull, kNull};
+  const std::vector<gis_variant_t> noRuns{text(u"ab"), kNull, text(u"ab"), text(u"ab cd"), text(u"cd"), text(u"ab")};
   const Golden cases[] = {
       // Worked out in symbol.cpp.
       {"the worked example", kSymbol, Layout::v9x, example, "F9 01 25 00 84 61 80 3C 0C 00 00 40 0C 00 25"},
@@ -95,6 +96,12 @@ TEST(SymbolCoders, GoldenStreams) {
        {text(u"ab"), text(u"ab"), text(u"ab"), text(u"ab cd"), text(u"x  y"), text(u"")}, "AE 07 51 02 84 27 21 C8 F8 01 E3 AC 68 24 11 94 00 00 80 00 08 03 20 06 60 0C 00 19 00 3C 00 79 00 75 01 33 B3 32 70 C9 00"},
       {"a rare text of a frequent word", kRleFreqWord, Layout::v2,
        {text(u"ab"), text(u"ab"), text(u"ab"), text(u"ab cd"), text(u"x  y"), text(u"")}, "30 08 10 0A 12 22 08 34 48 52 C5 9C C5 9A 7B 10 30 CE 8A 46 12 41 09 00 00 08 80 30 00 62 00 C6 00 90 01 C0 03 90 07 50 D7 CC AC 0C 5C 32 00"},
+      // No run of two values (in 9.x a null between two equal texts parts
+      // their runs): the run form is never built, the plain form is written.
+      {"no run of two values", kRleFreqWord, Layout::v9x, noRuns,
+       "79 07 0A 01 10 04 0A 0D 64 A0 F8 E1 97 53 10 41 09 00 00 08 80 30 00 62 00 C6 00 90 01 64 4A 0E 42 44 3E 46 00"},
+      {"no run of two values", kRleFreqWord, Layout::v2, noRuns,
+       "30 08 10 8A 81 84 08 02 0D 92 8A 39 6A B1 E6 1E 84 43 2B 1A 89 44 58 02 00 10 00 00 04 40 18 00 31 00 63 00 C8 00 72 A3 32 C9 1C A5 0C"},
   };
   for (const Golden& golden : cases) {
     EXPECT_EQ(toHex(compress(golden.kind, golden.cells, golden.layout, golden.params)), toHex(hex(golden.bytes)))
