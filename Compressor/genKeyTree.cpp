@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kFewestSlots = 64;
 constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 
-// Eight bytes at a time through multiply and shift mixing.
+// Eight bytes at a time through multiply and shift mixing, and a last
+// multiply that spreads every byte into the high half, which places the
+// slot: without it keys that differ in one digit crowd into runs of slots.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
   std::uint32_t left = length;
@@ -26,7 +28,8 @@ std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
     h ^= h >> 31;
   }
   if (left != 0) h = (h ^ loadShortBytes(bytes, left)) * 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
+  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
 }
 
 // Bytes `at` to at + 7 of a key, zero-padded past its end, as a big-endian
@@ -139,6 +142,13 @@ namespace {
 // saves growing through the sizes again. Only the speed depends on it.
 thread_local std::size_t lastSlots = 0;
 
+// The sort's entries, kept by the thread from one coder to the next: a
+// fresh block of them per coder comes as new pages from the system each
+// time, which cost as much as the sort. Sorts larger than the pipeline's
+// blocks take a block of their own, so that a thread keeps little.
+thread_local ScratchBuffer sortScratch;
+constexpr std::size_t kMostKeptSortBytes = std::size_t(1) << 20;
+
 }  // namespace
 
 genKeyTree::~genKeyTree() {
@@ -239,7 +249,10 @@ std::span<KeyNode* const> genKeyTree::inOrder() {
   if (sorted_) return ordered_;
   const std::size_t n = nodes_.size();
   if (n > UINT32_MAX / (2 * sizeof(SortEntry))) throw std::bad_alloc();
-  SortEntry* const entries = reinterpret_cast<SortEntry*>(sortEntries_.reserve(2 * n * sizeof(SortEntry)));
+  const auto bytes = static_cast<std::uint32_t>(2 * n * sizeof(SortEntry));
+  ScratchBuffer own;
+  ScratchBuffer& scratch = bytes <= kMostKeptSortBytes ? sortScratch : own;
+  SortEntry* const entries = reinterpret_cast<SortEntry*>(scratch.reserve(bytes));
   spare_ = entries + n;
   for (std::size_t i = 0; i < n; ++i) entries[i] = {0, 0, nodes_[i], nodes_[i]->length};
   std::uint32_t lengths = 0;

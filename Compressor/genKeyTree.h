@@ -7,8 +7,8 @@
 // key bytes that differ), so the cost grows with the values and not with
 // their square: O(1) per value and one sort of the distinct keys, with no
 // depth that a column could outgrow. Nodes and key copies come from a
-// genMemPool and live until the pool is released; the table's and the
-// sort's memory is kept from one column to the next.
+// genMemPool and live until the pool is released; the table's memory is
+// kept from one column to the next, the sort's by the thread.
 #pragma once
 
 #include <cstdint>
@@ -93,8 +93,7 @@ class genKeyTree {
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
   bool sorted_ = true;
-  // The entries of a sort and as many spare ones after them.
-  ScratchBuffer sortEntries_;
+  // The spare entries after those of the running sort.
   SortEntry* spare_ = nullptr;
 };
 
