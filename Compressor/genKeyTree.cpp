@@ -18,16 +18,27 @@ constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 // Eight bytes at a time through multiply and shift mixing, and a last
 // multiply that spreads every byte into the high half, which places the
 // slot: without it keys that differ in one digit crowd into runs of slots.
+// A key of eight bytes or more ends with its last eight, which may overlap
+// the word before: one read, where the bytes left would take a branch per
+// length.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
-  std::uint32_t left = length;
-  for (; left >= 8; left -= 8, bytes += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
+  const auto mix = [&h](std::uint64_t word) {
     h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
+  };
+  std::uint64_t word;
+  if (length >= 8) {
+    const std::uint8_t* const last = bytes + length - 8;
+    for (; bytes < last; bytes += 8) {
+      std::memcpy(&word, bytes, 8);
+      mix(word);
+    }
+    std::memcpy(&word, last, 8);
+    mix(word);
+  } else if (length != 0) {
+    h = (h ^ loadShortBytes(bytes, length)) * 0x94D049BB133111EBull;
   }
-  if (left != 0) h = (h ^ loadShortBytes(bytes, left)) * 0x94D049BB133111EBull;
   h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 32);
 }
