@@ -162,19 +162,27 @@ constexpr std::size_t kMostKeptSortBytes = std::size_t(1) << 20;
 
 }  // namespace
 
+thread_local std::vector<genKeyTree::Slot> genKeyTree::spareSlots_;
+thread_local std::vector<KeyNode*> genKeyTree::spareNodes_;
+
 genKeyTree::~genKeyTree() {
   if (!slots_.empty()) lastSlots = slots_.size();
+  if (slots_.capacity() <= kMostStartSlots && slots_.capacity() > spareSlots_.capacity()) spareSlots_.swap(slots_);
+  if (nodes_.capacity() <= kMostStartSlots / 2 && nodes_.capacity() > spareNodes_.capacity())
+    spareNodes_.swap(nodes_);
 }
 
 void genKeyTree::clear(std::uint32_t values) {
-  nodes_.clear();
   ordered_.clear();
   sorted_ = true;
   const std::size_t learnt = std::min(lastSlots, std::bit_ceil(8 * std::size_t(values) + 1));
   const std::size_t slots = std::clamp<std::size_t>(std::max<std::size_t>(std::bit_ceil(values / 8 + 1), learnt), kFewestSlots,
                                                     kMostStartSlots);
+  if (slots_.capacity() < slots && spareSlots_.capacity() >= slots) slots_.swap(spareSlots_);
+  if (nodes_.capacity() < slots / 2 && spareNodes_.capacity() >= slots / 2) nodes_.swap(spareNodes_);
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
+  nodes_.clear();
   nodes_.reserve(slots / 2);
 }
 

@@ -89,6 +89,11 @@ class genKeyTree {
 
   // Open addressing, linear probing; a power of two, at most half full.
   std::vector<Slot> slots_;
+  // The table and node list of the thread's last dictionary, taken by the
+  // next one: a coder per block would otherwise get fresh pages from the
+  // system for them every block.
+  static thread_local std::vector<Slot> spareSlots_;
+  static thread_local std::vector<KeyNode*> spareNodes_;
   std::size_t mask_ = 0;
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
