@@ -153,23 +153,30 @@ namespace {
 // saves growing through the sizes again. Only the speed depends on it.
 thread_local std::size_t lastSlots = 0;
 
-// The sort's entries, kept by the thread from one coder to the next: a
-// fresh block of them per coder comes as new pages from the system each
-// time, which cost as much as the sort. Sorts larger than the pipeline's
-// blocks take a block of their own, so that a thread keeps little.
-thread_local ScratchBuffer sortScratch;
+// Sorts larger than the pipeline's blocks take entries of their own, so
+// that a thread keeps little.
 constexpr std::size_t kMostKeptSortBytes = std::size_t(1) << 20;
+
+// Set when the thread's spare is destroyed: a dictionary destroyed after
+// it (one of static storage, at exit) keeps to its own memory.
+thread_local bool spareGone = false;
 
 }  // namespace
 
-thread_local std::vector<genKeyTree::Slot> genKeyTree::spareSlots_;
-thread_local std::vector<KeyNode*> genKeyTree::spareNodes_;
+genKeyTree::Spare::~Spare() { spareGone = true; }
+
+genKeyTree::Spare* genKeyTree::spare() {
+  thread_local Spare held;
+  return spareGone ? nullptr : &held;
+}
 
 genKeyTree::~genKeyTree() {
   if (!slots_.empty()) lastSlots = slots_.size();
-  if (slots_.capacity() <= kMostStartSlots && slots_.capacity() > spareSlots_.capacity()) spareSlots_.swap(slots_);
-  if (nodes_.capacity() <= kMostStartSlots / 2 && nodes_.capacity() > spareNodes_.capacity())
-    spareNodes_.swap(nodes_);
+  Spare* const kept = spare();
+  if (kept == nullptr) return;
+  if (slots_.capacity() <= kMostStartSlots && slots_.capacity() > kept->slots.capacity()) kept->slots.swap(slots_);
+  if (nodes_.capacity() <= kMostStartSlots / 2 && nodes_.capacity() > kept->nodes.capacity())
+    kept->nodes.swap(nodes_);
 }
 
 void genKeyTree::clear(std::uint32_t values) {
@@ -178,8 +185,10 @@ void genKeyTree::clear(std::uint32_t values) {
   const std::size_t learnt = std::min(lastSlots, std::bit_ceil(8 * std::size_t(values) + 1));
   const std::size_t slots = std::clamp<std::size_t>(std::max<std::size_t>(std::bit_ceil(values / 8 + 1), learnt), kFewestSlots,
                                                     kMostStartSlots);
-  if (slots_.capacity() < slots && spareSlots_.capacity() >= slots) slots_.swap(spareSlots_);
-  if (nodes_.capacity() < slots / 2 && spareNodes_.capacity() >= slots / 2) nodes_.swap(spareNodes_);
+  if (Spare* const kept = spare()) {
+    if (slots_.capacity() < slots && kept->slots.capacity() >= slots) slots_.swap(kept->slots);
+    if (nodes_.capacity() < slots / 2 && kept->nodes.capacity() >= slots / 2) nodes_.swap(kept->nodes);
+  }
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
   nodes_.clear();
@@ -270,7 +279,8 @@ std::span<KeyNode* const> genKeyTree::inOrder() {
   if (n > UINT32_MAX / (2 * sizeof(SortEntry))) throw std::bad_alloc();
   const auto bytes = static_cast<std::uint32_t>(2 * n * sizeof(SortEntry));
   ScratchBuffer own;
-  ScratchBuffer& scratch = bytes <= kMostKeptSortBytes ? sortScratch : own;
+  Spare* const kept = spare();
+  ScratchBuffer& scratch = kept != nullptr && bytes <= kMostKeptSortBytes ? kept->sortEntries : own;
   SortEntry* const entries = reinterpret_cast<SortEntry*>(scratch.reserve(bytes));
   spare_ = entries + n;
   for (std::size_t i = 0; i < n; ++i) entries[i] = {0, 0, nodes_[i], nodes_[i]->length};

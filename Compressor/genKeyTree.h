@@ -7,8 +7,9 @@
 // key bytes that differ), so the cost grows with the values and not with
 // their square: O(1) per value and one sort of the distinct keys, with no
 // depth that a column could outgrow. Nodes and key copies come from a
-// genMemPool and live until the pool is released; the table's memory is
-// kept from one column to the next, the sort's by the thread.
+// genMemPool and live until the pool is released; the memory of the
+// table, the node list and the sort is kept by the thread from one
+// dictionary to the next.
 #pragma once
 
 #include <cstdint>
@@ -90,10 +91,17 @@ class genKeyTree {
   // Open addressing, linear probing; a power of two, at most half full.
   std::vector<Slot> slots_;
   // The table and node list of the thread's last dictionary, taken by the
-  // next one: a coder per block would otherwise get fresh pages from the
-  // system for them every block.
-  static thread_local std::vector<Slot> spareSlots_;
-  static thread_local std::vector<KeyNode*> spareNodes_;
+  // next one, and the thread's sort entries: a coder per block would
+  // otherwise get fresh pages from the system for them every block.
+  struct Spare {
+    std::vector<Slot> slots;
+    std::vector<KeyNode*> nodes;
+    ScratchBuffer sortEntries;
+    // Marks the thread's spare gone, for dictionaries that outlive it.
+    ~Spare();
+  };
+  // Null once the thread's spare is gone.
+  static Spare* spare();
   std::size_t mask_ = 0;
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
