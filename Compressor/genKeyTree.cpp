@@ -79,8 +79,19 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
   return at;
 }
 
+// Groups of at least kFewBytesLeast keys that differ in at most
+// kFewBytesMost byte positions are sorted by counting passes.
+constexpr std::ptrdiff_t kFewBytesLeast = 256;
+constexpr int kFewBytesMost = 4;
+
 // Up to it a bucket is finished by insertion.
 constexpr std::size_t kInsertionMost = 16;
+
+// Byte `at` (0 to 15, 0 the most significant) of an entry's two words.
+template <typename Entry>
+std::uint32_t byteOfWords(const Entry& e, std::uint32_t at) {
+  return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
+}
 
 // Entries that share their key bytes before k, by bytes k to 15 of their
 // two words, most significant first: a byte that differs splits them into
@@ -93,9 +104,7 @@ constexpr std::size_t kInsertionMost = 16;
 template <typename Entry, typename Tail>
 void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::uint32_t varies,
                  std::uint32_t* count, const Tail& tail) {
-  const auto byteAt = [](const Entry& e, std::uint32_t at) -> std::uint32_t {
-    return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
-  };
+  const auto byteAt = byteOfWords<Entry>;
   for (;;) {
     const auto n = static_cast<std::size_t>(end - begin);
     if (n <= kInsertionMost) {
@@ -326,8 +335,23 @@ void genKeyTree::sortGroup(SortEntry* group, SortEntry* end) {
     firsts |= e->first ^ group->first;
     seconds |= e->second ^ group->second;
   }
+  const std::uint32_t varies = differingBytes(firsts) | differingBytes(seconds) << 8;
+  // Many keys that differ in a few bytes (numbered codes): a counting pass
+  // per byte, least significant first, costs less than the buckets, whose
+  // last ones are many and small. Keys alike in both words then go by the
+  // bytes after them.
+  if (end - group >= kFewBytesLeast && std::popcount(varies) <= kFewBytesMost) {
+    radixSort<16>(group, end, spare_, varies, byteOfWords<SortEntry>);
+    for (SortEntry* e = group; e != end;) {
+      SortEntry* alike = e + 1;
+      while (alike != end && alike->first == e->first && alike->second == e->second) ++alike;
+      if (alike - e > 1) std::sort(e, alike, tail);
+      e = alike;
+    }
+    return;
+  }
   std::uint32_t count[256] = {};
-  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, count, tail);
+  sortByWords(group, end, spare_, 0, varies, count, tail);
 }
 
 }  // namespace zefdb_utils
