@@ -191,7 +191,7 @@ genKeyTree::~genKeyTree() {
 void genKeyTree::clear(std::uint32_t values) {
   ordered_.clear();
   sorted_ = true;
-  const std::size_t learnt = std::min(lastSlots, std::bit_ceil(8 * std::size_t(values) + 1));
+  const std::size_t learnt = std::min(lastSlots, std::bit_ceil(2 * std::size_t(values) + 1));
   const std::size_t slots = std::clamp<std::size_t>(std::max<std::size_t>(std::bit_ceil(values / 8 + 1), learnt), kFewestSlots,
                                                     kMostStartSlots);
   if (Spare* const kept = spare()) {

@@ -42,7 +42,8 @@ class genKeyTree {
   // Forgets every key; the pool keeps their memory until it is released.
   // The table starts with room for the keys of a column of `values` values
   // that repeat each about 16 times, or as large as the thread's last
-  // table grew (within 8 slots a value), and grows from there.
+  // table grew (within the room of a column of distinct values), and grows
+  // from there.
   void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
