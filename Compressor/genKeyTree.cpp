@@ -15,18 +15,32 @@ namespace {
 constexpr std::size_t kFewestSlots = 64;
 constexpr std::size_t kMostStartSlots = std::size_t(1) << 16;
 
-// Eight bytes at a time through multiply and shift mixing.
+// Eight bytes at a time through multiply and shift mixing, and a last
+// multiply that spreads every byte into the high half, which places the
+// slot: without it keys that differ in one digit crowd into runs of slots.
+// A key of eight bytes or more ends with its last eight, which may overlap
+// the word before: one read, where the bytes left would take a branch per
+// length.
 std::uint64_t hashOf(const std::uint8_t* bytes, std::uint32_t length) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
-  std::uint32_t left = length;
-  for (; left >= 8; left -= 8, bytes += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
+  const auto mix = [&h](std::uint64_t word) {
     h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
+  };
+  std::uint64_t word;
+  if (length >= 8) {
+    const std::uint8_t* const last = bytes + length - 8;
+    for (; bytes < last; bytes += 8) {
+      std::memcpy(&word, bytes, 8);
+      mix(word);
+    }
+    std::memcpy(&word, last, 8);
+    mix(word);
+  } else if (length != 0) {
+    h = (h ^ loadShortBytes(bytes, length)) * 0x94D049BB133111EBull;
   }
-  if (left != 0) h = (h ^ loadShortBytes(bytes, left)) * 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
+  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
 }
 
 // Bytes `at` to at + 7 of a key, zero-padded past its end, as a big-endian
@@ -65,8 +79,19 @@ std::uint32_t sharedPrefix(const std::uint8_t* a, const std::uint8_t* b, std::ui
   return at;
 }
 
+// Groups of at least kFewBytesLeast keys that differ in at most
+// kFewBytesMost byte positions are sorted by counting passes.
+constexpr std::ptrdiff_t kFewBytesLeast = 256;
+constexpr int kFewBytesMost = 4;
+
 // Up to it a bucket is finished by insertion.
 constexpr std::size_t kInsertionMost = 16;
+
+// Byte `at` (0 to 15, 0 the most significant) of an entry's two words.
+template <typename Entry>
+std::uint32_t byteOfWords(const Entry& e, std::uint32_t at) {
+  return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
+}
 
 // Entries that share their key bytes before k, by bytes k to 15 of their
 // two words, most significant first: a byte that differs splits them into
@@ -79,9 +104,7 @@ constexpr std::size_t kInsertionMost = 16;
 template <typename Entry, typename Tail>
 void sortByWords(Entry* begin, Entry* end, Entry* spare, std::uint32_t k, std::uint32_t varies,
                  std::uint32_t* count, const Tail& tail) {
-  const auto byteAt = [](const Entry& e, std::uint32_t at) -> std::uint32_t {
-    return at < 8 ? (e.first >> (56 - 8 * at)) & 0xFF : (e.second >> (120 - 8 * at)) & 0xFF;
-  };
+  const auto byteAt = byteOfWords<Entry>;
   for (;;) {
     const auto n = static_cast<std::size_t>(end - begin);
     if (n <= kInsertionMost) {
@@ -139,21 +162,45 @@ namespace {
 // saves growing through the sizes again. Only the speed depends on it.
 thread_local std::size_t lastSlots = 0;
 
+// Sorts larger than the pipeline's blocks take entries of their own, so
+// that a thread keeps little.
+constexpr std::size_t kMostKeptSortBytes = std::size_t(1) << 20;
+
+// Set when the thread's spare is destroyed: a dictionary destroyed after
+// it (one of static storage, at exit) keeps to its own memory.
+thread_local bool spareGone = false;
+
 }  // namespace
+
+genKeyTree::Spare::~Spare() { spareGone = true; }
+
+genKeyTree::Spare* genKeyTree::spare() {
+  thread_local Spare held;
+  return spareGone ? nullptr : &held;
+}
 
 genKeyTree::~genKeyTree() {
   if (!slots_.empty()) lastSlots = slots_.size();
+  Spare* const kept = spare();
+  if (kept == nullptr) return;
+  if (slots_.capacity() <= kMostStartSlots && slots_.capacity() > kept->slots.capacity()) kept->slots.swap(slots_);
+  if (nodes_.capacity() <= kMostStartSlots / 2 && nodes_.capacity() > kept->nodes.capacity())
+    kept->nodes.swap(nodes_);
 }
 
 void genKeyTree::clear(std::uint32_t values) {
-  nodes_.clear();
   ordered_.clear();
   sorted_ = true;
-  const std::size_t learnt = std::min(lastSlots, std::bit_ceil(8 * std::size_t(values) + 1));
+  const std::size_t learnt = std::min(lastSlots, std::bit_ceil(2 * std::size_t(values) + 1));
   const std::size_t slots = std::clamp<std::size_t>(std::max<std::size_t>(std::bit_ceil(values / 8 + 1), learnt), kFewestSlots,
                                                     kMostStartSlots);
+  if (Spare* const kept = spare()) {
+    if (slots_.capacity() < slots && kept->slots.capacity() >= slots) slots_.swap(kept->slots);
+    if (nodes_.capacity() < slots / 2 && kept->nodes.capacity() >= slots / 2) nodes_.swap(kept->nodes);
+  }
   slots_.assign(slots, Slot{0, 0});
   mask_ = slots - 1;
+  nodes_.clear();
   nodes_.reserve(slots / 2);
 }
 
@@ -239,7 +286,11 @@ std::span<KeyNode* const> genKeyTree::inOrder() {
   if (sorted_) return ordered_;
   const std::size_t n = nodes_.size();
   if (n > UINT32_MAX / (2 * sizeof(SortEntry))) throw std::bad_alloc();
-  SortEntry* const entries = reinterpret_cast<SortEntry*>(sortEntries_.reserve(2 * n * sizeof(SortEntry)));
+  const auto bytes = static_cast<std::uint32_t>(2 * n * sizeof(SortEntry));
+  ScratchBuffer own;
+  Spare* const kept = spare();
+  ScratchBuffer& scratch = kept != nullptr && bytes <= kMostKeptSortBytes ? kept->sortEntries : own;
+  SortEntry* const entries = reinterpret_cast<SortEntry*>(scratch.reserve(bytes));
   spare_ = entries + n;
   for (std::size_t i = 0; i < n; ++i) entries[i] = {0, 0, nodes_[i], nodes_[i]->length};
   std::uint32_t lengths = 0;
@@ -284,8 +335,23 @@ void genKeyTree::sortGroup(SortEntry* group, SortEntry* end) {
     firsts |= e->first ^ group->first;
     seconds |= e->second ^ group->second;
   }
+  const std::uint32_t varies = differingBytes(firsts) | differingBytes(seconds) << 8;
+  // Many keys that differ in a few bytes (numbered codes): a counting pass
+  // per byte, least significant first, costs less than the buckets, whose
+  // last ones are many and small. Keys alike in both words then go by the
+  // bytes after them.
+  if (end - group >= kFewBytesLeast && std::popcount(varies) <= kFewBytesMost) {
+    radixSort<16>(group, end, spare_, varies, byteOfWords<SortEntry>);
+    for (SortEntry* e = group; e != end;) {
+      SortEntry* alike = e + 1;
+      while (alike != end && alike->first == e->first && alike->second == e->second) ++alike;
+      if (alike - e > 1) std::sort(e, alike, tail);
+      e = alike;
+    }
+    return;
+  }
   std::uint32_t count[256] = {};
-  sortByWords(group, end, spare_, 0, differingBytes(firsts) | differingBytes(seconds) << 8, count, tail);
+  sortByWords(group, end, spare_, 0, varies, count, tail);
 }
 
 }  // namespace zefdb_utils

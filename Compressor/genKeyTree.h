@@ -7,8 +7,9 @@
 // key bytes that differ), so the cost grows with the values and not with
 // their square: O(1) per value and one sort of the distinct keys, with no
 // depth that a column could outgrow. Nodes and key copies come from a
-// genMemPool and live until the pool is released; the table's and the
-// sort's memory is kept from one column to the next.
+// genMemPool and live until the pool is released; the memory of the
+// table, the node list and the sort is kept by the thread from one
+// dictionary to the next.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ class genKeyTree {
   // Forgets every key; the pool keeps their memory until it is released.
   // The table starts with room for the keys of a column of `values` values
   // that repeat each about 16 times, or as large as the thread's last
-  // table grew (within 8 slots a value), and grows from there.
+  // table grew (within the room of a column of distinct values), and grows
+  // from there.
   void clear(std::uint32_t values = 0);
   std::uint32_t size() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
@@ -89,12 +91,23 @@ class genKeyTree {
 
   // Open addressing, linear probing; a power of two, at most half full.
   std::vector<Slot> slots_;
+  // The table and node list of the thread's last dictionary, taken by the
+  // next one, and the thread's sort entries: a coder per block would
+  // otherwise get fresh pages from the system for them every block.
+  struct Spare {
+    std::vector<Slot> slots;
+    std::vector<KeyNode*> nodes;
+    ScratchBuffer sortEntries;
+    // Marks the thread's spare gone, for dictionaries that outlive it.
+    ~Spare();
+  };
+  // Null once the thread's spare is gone.
+  static Spare* spare();
   std::size_t mask_ = 0;
   std::vector<KeyNode*> nodes_;  // in arrival order
   std::vector<KeyNode*> ordered_;  // in key order, when sorted_
   bool sorted_ = true;
-  // The entries of a sort and as many spare ones after them.
-  ScratchBuffer sortEntries_;
+  // The spare entries after those of the running sort.
   SortEntry* spare_ = nullptr;
 };
 

@@ -79,6 +79,50 @@ TEST(GenKeyTree, WalksItsKeysInOrderWhateverTheirArrival) {
   }
 }
 
+// Many keys of one length that differ in a few bytes take counting passes
+// instead of buckets: numbered UTF-16 codes in a scattered order, and keys
+// alike in the 16 bytes after their shared prefix but for four, which then
+// go by the bytes after those 16 (some alike there too but for the last).
+TEST(GenKeyTree, OrdersManyKeysThatDifferInFewBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+  };
+  std::vector<Case> cases;
+  Case codes{"numbered UTF-16 codes", {}};
+  for (int i = 0; i < 5000; ++i) {
+    const std::string digits = "t" + std::string(6 - std::to_string((i * 7919) % 5000).size(), '0') +
+                               std::to_string((i * 7919) % 5000);
+    std::string units;
+    for (char c : digits) units += std::string{c, '\0'};
+    codes.keys.push_back(units);
+  }
+  cases.push_back(codes);
+  Case alike{"alike in both words", {}};
+  for (int i = 0; i < 3000; ++i) {
+    std::string key(40, 'k');
+    key[3] = static_cast<char>(0x30 + i % 7);
+    key[9] = static_cast<char>(0x80 + i / 7 % 5);
+    key[14] = static_cast<char>(i / 35 % 2);
+    key[18] = static_cast<char>(0xF0 + i * 13 % 11);
+    key[39] = static_cast<char>(i * 7 % 256);
+    alike.keys.push_back("shared-" + key);
+  }
+  cases.push_back(alike);
+  std::mt19937_64 rng(9);
+  for (Case& c : cases) {
+    std::shuffle(c.keys.begin(), c.keys.end(), rng);
+    genMemPool pool(nullptr);
+    genKeyTree tree(&pool);
+    Expected expected;
+    for (const std::string& key : c.keys) {
+      tree.insert(static_cast<std::uint32_t>(key.size()), bytesOf(key), 1, 1, true);
+      ++expected[key];
+    }
+    expectTreeHolds(tree, expected, c.what);
+  }
+}
+
 // Copies are the tree's own, zero-padded, and survive the caller's key;
 // without copy the node points at the caller's bytes. Empty keys and keys
 // that differ only in a byte above 0x7F order as unsigned bytes.
