@@ -166,7 +166,9 @@ TEST(Line, AllNullBlocks) {
       }
       const bool v2Refused = dynamic_cast<VekLine64Compressor*>(coder) != nullptr;
       EXPECT_EQ(hexOf(compressRows(*coder, rows, Layout::v9x)), "03 00 00 00 03");
-      if (!v2Refused) EXPECT_EQ(hexOf(compressRows(*coder, rows, Layout::v2)), "03");
+      if (!v2Refused) {
+        EXPECT_EQ(hexOf(compressRows(*coder, rows, Layout::v2)), "03");
+      }
       coder->release();
     }
   }
@@ -306,7 +308,9 @@ TEST(Line, SeparatedRefusals) {
         coder->gridSize = coder->gridSizeZ = 1;
         const std::string name = std::string(c.name) + (wide ? " 64" : "") + (box ? " box" : "");
         EXPECT_EQ(outcome(*coder, c.rows, Layout::v9x), c.v9x ? prefix + c.v9x : "written") << name;
-        if (!wide) EXPECT_EQ(outcome(*coder, c.rows, Layout::v2), c.v2 ? prefix + c.v2 : "written") << name;
+        if (!wide) {
+          EXPECT_EQ(outcome(*coder, c.rows, Layout::v2), c.v2 ? prefix + c.v2 : "written") << name;
+        }
         coder->release();
       }
       VekLineCompressor plain;

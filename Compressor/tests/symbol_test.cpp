@@ -168,8 +168,9 @@ TEST(SymbolCoders, ANullSymbolOfTheAtomZeroIsRefusedInV2) {
   // Unused without nulls, and in 9.x.
   for (const Kind& kind : kAllKinds) {
     EXPECT_NO_THROW(compress(kind, {text(u"a")}, Layout::v2, Params{2, 0x10000, 32})) << kind.name;
-    if (&kind != &kAllKinds[2])
+    if (&kind != &kAllKinds[2]) {
       EXPECT_NO_THROW(compress(kind, {text(u"a"), kNull}, Layout::v9x, Params{2, 0x10000, 32})) << kind.name;
+    }
   }
 }
 
