@@ -210,8 +210,10 @@ void SymbolAlphabet::buildFused() {
 
 // A lookup takes one or two codes from the bits that one refill buffers
 // (56 or more until the stream's last bytes); a code past the lookup or
-// the stream's end takes the checked decode. Every code takes a bit or
-// more (a table of one leaf aside), so a refill's codes add at most 63
+// the stream's end takes the checked decode. With 56 bits buffered, as many
+// lookups as the fused width fits 56 times go unchecked: a loop of a fixed
+// count leaves the branch predictor nothing to miss. Every code takes a bit
+// or more (a table of one leaf aside), so a refill's codes add at most 63
 // entries' bytes. ends[v] follows every code, so that a value's end needs
 // no branch of its own.
 std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, ValueBytes& out, std::size_t* ends,
@@ -246,37 +248,49 @@ std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, Value
       std::memcpy(to + size, entries + begin, length);
     size += length;
   };
+  // One lookup at the window; false for a code past the lookup, and when
+  // `checked`, for codes past the bits buffered.
+  std::uint64_t window;
+  unsigned used, buffered;
+  auto take = [&](std::uint8_t* to, bool checked) __attribute__((always_inline)) {
+    const Fused f = fused[window & fusedMask];
+    const unsigned bits = f & 0xFF;
+    if (bits != 0) {
+      if (checked && used + bits > buffered) return false;
+      const std::uint64_t bytes = f >> 24;
+      std::memcpy(to + size, &bytes, 8);
+      size += f >> 8 & 0xFF;
+      window >>= bits;
+      used += bits;
+      longest = std::max(longest, size - valueStart);
+      ends[v] = size;
+      const unsigned valueEnds = f >> 16 & 1;
+      valueStart = valueEnds ? size : valueStart;
+      v += valueEnds;
+      return true;
+    }
+    const HuffmanDecoder::Entry& entry = lookup.at(window);
+    if (!entry.leaf || (checked && used + entry.length > buffered)) return false;
+    window >>= entry.length;
+    used += entry.length;
+    put(to, entry.target);
+    return true;
+  };
+  // No lookup takes more bits than the fused width.
+  const unsigned unchecked = 56 / static_cast<unsigned>(std::countr_one(fusedMask));
   while (v < count) {
     if (out.bytes.size() < size + room) out.bytes.resize(std::max(size + room, 2 * out.bytes.size()));
     std::uint8_t* const to = out.bytes.data();
     in.refill();
-    std::uint64_t window = in.window();
-    const unsigned buffered = in.bitsBuffered();
-    unsigned used = 0;
-    for (;;) {
-      const Fused f = fused[window & fusedMask];
-      const unsigned bits = f & 0xFF;
-      if (bits != 0) {
-        if (used + bits > buffered) break;
-        const std::uint64_t bytes = f >> 24;
-        std::memcpy(to + size, &bytes, 8);
-        size += f >> 8 & 0xFF;
-        window >>= bits;
-        used += bits;
-        longest = std::max(longest, size - valueStart);
-        ends[v] = size;
-        const unsigned valueEnds = f >> 16 & 1;
-        valueStart = valueEnds ? size : valueStart;
-        v += valueEnds;
-        if (v == count) break;
-        continue;
+    window = in.window();
+    buffered = in.bitsBuffered();
+    used = 0;
+    if (buffered >= 56) {
+      for (unsigned k = 0; k < unchecked && v < count; ++k)
+        if (!take(to, false)) break;
+    } else {
+      while (v < count && take(to, true)) {
       }
-      const HuffmanDecoder::Entry& entry = lookup.at(window);
-      if (!entry.leaf || used + entry.length > buffered) break;
-      window >>= entry.length;
-      used += entry.length;
-      put(to, entry.target);
-      if (v == count) break;
     }
     in.skipBitsFast(used);
     if (used == 0) put(to, codes_.decode(in));
