@@ -8,6 +8,9 @@
 namespace zefdb {
 namespace {
 
+// Stands for the code count where the stream does not give it (V2).
+constexpr std::uint64_t kManyCodes = ~std::uint64_t(0);
+
 // A code table of no leaves is a varUint5 0: six zero bits, where any
 // other count has a bit set.
 bool noLeaves(BitReader& in) {
@@ -78,7 +81,7 @@ bool SymbolAlphabet::readSymbolTables9x(BitReader& in, const StringHeader& heade
   atomCount_ = u;
   bytes_.resize(bytes_.size() + 8);
   codes_.assign(std::move(table));
-  buildFused();
+  buildFused(header.atoms);
   return true;
 }
 
@@ -105,7 +108,7 @@ bool SymbolAlphabet::readSymbolTablesV2(BitReader& in, const StringHeader& heade
   checkLeaves(in, table, atomCount_);
   bytes_.resize(bytes_.size() + 8);
   codes_.assign(std::move(table));
-  buildFused();
+  buildFused(kManyCodes);
   return true;
 }
 
@@ -151,7 +154,10 @@ bool SymbolAlphabet::readFrequentWordTables(BitReader& in, const StringHeader& h
   checkAtoms(in);
   terminator_ = 0;
   bytes_.resize(bytes_.size() + 8);
-  buildFused();
+  // A code per entry: as many codes as the values' atoms make entries of the
+  // alphabet's mean length.
+  buildFused(v9x ? std::uint64_t(header.atoms) * alphabetSize / std::max<std::uint64_t>(tableAtoms, 1)
+                 : kManyCodes);
   return true;
 }
 
@@ -171,9 +177,18 @@ void SymbolAlphabet::readWord(BitReader& in, std::uint32_t entry, std::uint64_t 
 // holds if it is as short as the bits that are left. Short lookups are
 // widened to 8 bits so that two short codes fit; wider costs more to build
 // per block than it saves on blocks of 1000 short values.
-void SymbolAlphabet::buildFused() {
+void SymbolAlphabet::buildFused(std::uint64_t codes) {
   const HuffmanDecoder::Lookup lookup = codes_.lookup();
   const std::size_t lookupSize = lookup.mask + 1;
+  const unsigned width = std::max(static_cast<unsigned>(std::countr_one(lookup.mask)), 8u);
+  const std::size_t size = std::size_t(1) << width;
+  // An entry costs about as much to build as a code to decode: a block of
+  // few codes (empty texts, say) takes them one by one.
+  if (codes < 2 * (lookupSize + size)) {
+    fused_.assign(1, 0);
+    fusedMask_ = 0;
+    return;
+  }
   singles_.resize(lookupSize);
   for (std::size_t j = 0; j < lookupSize; ++j) {
     const HuffmanDecoder::Entry& entry = lookup.entries[j];
@@ -191,8 +206,6 @@ void SymbolAlphabet::buildFused() {
     }
     singles_[j] = single;
   }
-  const unsigned width = std::max(static_cast<unsigned>(std::countr_one(lookup.mask)), 8u);
-  const std::size_t size = std::size_t(1) << width;
   fusedMask_ = size - 1;
   fused_.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
@@ -276,8 +289,8 @@ std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, Value
     put(to, entry.target);
     return true;
   };
-  // No lookup takes more bits than the fused width.
-  const unsigned unchecked = 56 / static_cast<unsigned>(std::countr_one(fusedMask));
+  // No lookup takes more bits than the wider of the two.
+  const unsigned unchecked = 56 / std::max({std::countr_one(fusedMask), std::countr_one(lookup.mask), 1});
   while (v < count) {
     if (out.bytes.size() < size + room) out.bytes.resize(std::max(size + room, 2 * out.bytes.size()));
     std::uint8_t* const to = out.bytes.data();

@@ -62,7 +62,8 @@ class SymbolAlphabet {
   void setEntries(std::uint32_t count);
   void addEntry(const std::uint8_t* bytes, std::size_t length);
   void readWord(BitReader& in, std::uint32_t entry, std::uint64_t atoms, std::uint32_t atomSize);
-  void buildFused();
+  // `codes`: about how many codes the values take.
+  void buildFused(std::uint64_t codes);
 
   // What the lookup's bits give at once, in one word: one or two codes
   // whose entries add up to 5 bytes or less, the second only after an atom
