@@ -6,7 +6,9 @@
 // root's branch is the first bit read.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -139,22 +141,35 @@ class HuffmanDecoder {
 // Decodes `count` code words into out[0..count), each symbol as T. One
 // lookup per code: codes within the lookup come from the bits that one
 // refill buffers (56 or more until the stream's last bytes), a longer code
-// or the stream's end takes the checked decode.
+// or the stream's end takes the checked decode. With 56 bits buffered, as
+// many codes as the lookup's widest fit 56 times are taken unchecked: a
+// loop of a fixed count leaves the branch predictor nothing to miss.
 template <typename T>
 void decodeSymbols(const HuffmanDecoder& codes, BitReader& in, T* out, std::size_t count) {
   const HuffmanDecoder::Lookup lookup = codes.lookup();
+  const std::size_t unchecked = 56 / std::max(std::countr_one(lookup.mask), 1);
   for (std::size_t i = 0; i < count;) {
     in.refill();
     std::uint64_t window = in.window();
     const unsigned buffered = in.bitsBuffered();
     unsigned used = 0;
     const std::size_t start = i;
-    for (; i < count; ++i) {
-      const HuffmanDecoder::Entry& entry = lookup.at(window);
-      if (!entry.leaf || used + entry.length > buffered) break;
-      out[i] = static_cast<T>(entry.target);
-      window >>= entry.length;
-      used += entry.length;
+    if (buffered >= 56 && count - i >= unchecked) {
+      for (const std::size_t end = i + unchecked; i < end; ++i) {
+        const HuffmanDecoder::Entry& entry = lookup.at(window);
+        if (!entry.leaf) break;
+        out[i] = static_cast<T>(entry.target);
+        window >>= entry.length;
+        used += entry.length;
+      }
+    } else {
+      for (; i < count; ++i) {
+        const HuffmanDecoder::Entry& entry = lookup.at(window);
+        if (!entry.leaf || used + entry.length > buffered) break;
+        out[i] = static_cast<T>(entry.target);
+        window >>= entry.length;
+        used += entry.length;
+      }
     }
     in.skipBitsFast(used);
     if (i == start) out[i++] = static_cast<T>(codes.decode(in));

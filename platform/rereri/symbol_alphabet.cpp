@@ -1,11 +1,15 @@
 #include "platform/rereri/symbol_alphabet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 namespace zefdb {
 namespace {
+
+// Stands for the code count where the stream does not give it (V2).
+constexpr std::uint64_t kManyCodes = ~std::uint64_t(0);
 
 // A code table of no leaves is a varUint5 0: six zero bits, where any
 // other count has a bit set.
@@ -77,6 +81,7 @@ bool SymbolAlphabet::readSymbolTables9x(BitReader& in, const StringHeader& heade
   atomCount_ = u;
   bytes_.resize(bytes_.size() + 8);
   codes_.assign(std::move(table));
+  buildFused(header.atoms);
   return true;
 }
 
@@ -103,6 +108,7 @@ bool SymbolAlphabet::readSymbolTablesV2(BitReader& in, const StringHeader& heade
   checkLeaves(in, table, atomCount_);
   bytes_.resize(bytes_.size() + 8);
   codes_.assign(std::move(table));
+  buildFused(kManyCodes);
   return true;
 }
 
@@ -148,6 +154,10 @@ bool SymbolAlphabet::readFrequentWordTables(BitReader& in, const StringHeader& h
   checkAtoms(in);
   terminator_ = 0;
   bytes_.resize(bytes_.size() + 8);
+  // A code per entry: as many codes as the values' atoms make entries of the
+  // alphabet's mean length.
+  buildFused(v9x ? std::uint64_t(header.atoms) * alphabetSize / std::max<std::uint64_t>(tableAtoms, 1)
+                 : kManyCodes);
   return true;
 }
 
@@ -162,10 +172,63 @@ void SymbolAlphabet::readWord(BitReader& in, std::uint32_t entry, std::uint64_t 
   addEntry(scratch_.data(), scratch_.size());
 }
 
-// One lookup per code from the bits that one refill buffers (56 or more
-// until the stream's last bytes); a code past the lookup or the stream's
-// end takes the checked decode. Every code takes a bit or more (a table
-// of one leaf aside), so a refill's codes add at most 63 entries' bytes.
+// Each index's first code comes from the lookup (singles_, by the lookup's
+// index); its second is the code at the index shifted past the first, which
+// holds if it is as short as the bits that are left. Short lookups are
+// widened to 8 bits so that two short codes fit; wider costs more to build
+// per block than it saves on blocks of 1000 short values.
+void SymbolAlphabet::buildFused(std::uint64_t codes) {
+  const HuffmanDecoder::Lookup lookup = codes_.lookup();
+  const std::size_t lookupSize = lookup.mask + 1;
+  const unsigned width = std::max(static_cast<unsigned>(std::countr_one(lookup.mask)), 8u);
+  const std::size_t size = std::size_t(1) << width;
+  // An entry costs about as much to build as a code to decode: a block of
+  // few codes (empty texts, say) takes them one by one.
+  if (codes < 2 * (lookupSize + size)) {
+    fused_.assign(1, 0);
+    fusedMask_ = 0;
+    return;
+  }
+  singles_.resize(lookupSize);
+  for (std::size_t j = 0; j < lookupSize; ++j) {
+    const HuffmanDecoder::Entry& entry = lookup.entries[j];
+    Fused single = 0;
+    if (entry.leaf && entry.target == terminator_) {
+      single = entry.length | Fused(1) << 16;
+    } else if (entry.leaf) {
+      const std::uint32_t begin = begin_[entry.target], length = begin_[entry.target + 1] - begin;
+      if (length <= kFusedBytes) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, bytes_.data() + begin, 8);
+        bytes &= (std::uint64_t(1) << 8 * length) - 1;
+        single = entry.length | length << 8 | bytes << 24;
+      }
+    }
+    singles_[j] = single;
+  }
+  fusedMask_ = size - 1;
+  fused_.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    Fused f = singles_[i & lookup.mask];
+    const unsigned bits = f & 0xFF, length = f >> 8 & 0xFF;
+    const Fused second = singles_[(i >> bits) & lookup.mask];
+    const unsigned secondBits = second & 0xFF, secondLength = second >> 8 & 0xFF;
+    if (bits != 0 && !(f >> 16 & 1) && secondBits != 0 && bits + secondBits <= width &&
+        length + secondLength <= kFusedBytes)
+      f = (bits + secondBits) | (length + secondLength) << 8 | (second & Fused(1) << 16) |
+          (f >> 24 | second >> 24 << 8 * length) << 24;
+    fused_[i] = f;
+  }
+}
+
+// A lookup takes one or two codes from the bits that one refill buffers
+// (56 or more until the stream's last bytes); a code past the lookup or
+// the stream's end takes the checked decode. With 56 bits buffered, as many
+// lookups as the fused width fits 56 times go unchecked: a loop of a fixed
+// count leaves the branch predictor nothing to miss. Every code takes a bit
+// or more (a table of one leaf aside), so a refill's codes add at most 63
+// entries' bytes. ends[v] follows every code, so that a value's end needs
+// no branch of its own.
 std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, ValueBytes& out, std::size_t* ends,
                                          std::uint64_t longestBytes, std::uint64_t totalBytes) const {
   if (count == 0) return 0;
@@ -176,12 +239,21 @@ std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, Value
     return 0;
   }
   const HuffmanDecoder::Lookup lookup = codes_.lookup();
+  const Fused* const fused = fused_.data();
+  const std::uint64_t fusedMask = fusedMask_;
   const std::uint8_t* const entries = bytes_.data();
   const std::uint32_t* const begins = begin_.data();
   const std::uint32_t terminator = terminator_;
   const std::size_t room = 63 * std::max<std::size_t>(longestEntry_, 8) + 8;
   std::size_t size = out.size, valueStart = size, longest = 0;
+  std::size_t v = 0;
+  // One code by its entry.
   auto put = [&](std::uint8_t* to, std::uint32_t symbol) {
+    if (symbol == terminator) {
+      longest = std::max(longest, size - valueStart);
+      ends[v++] = valueStart = size;
+      return;
+    }
     const std::uint32_t begin = begins[symbol], length = begins[symbol + 1] - begin;
     if (length <= 8)
       std::memcpy(to + size, entries + begin, 8);
@@ -189,36 +261,52 @@ std::size_t SymbolAlphabet::decodeValues(BitReader& in, std::size_t count, Value
       std::memcpy(to + size, entries + begin, length);
     size += length;
   };
-  for (std::size_t v = 0; v < count;) {
+  // One lookup at the window; false for a code past the lookup, and when
+  // `checked`, for codes past the bits buffered.
+  std::uint64_t window;
+  unsigned used, buffered;
+  auto take = [&](std::uint8_t* to, bool checked) __attribute__((always_inline)) {
+    const Fused f = fused[window & fusedMask];
+    const unsigned bits = f & 0xFF;
+    if (bits != 0) {
+      if (checked && used + bits > buffered) return false;
+      const std::uint64_t bytes = f >> 24;
+      std::memcpy(to + size, &bytes, 8);
+      size += f >> 8 & 0xFF;
+      window >>= bits;
+      used += bits;
+      longest = std::max(longest, size - valueStart);
+      ends[v] = size;
+      const unsigned valueEnds = f >> 16 & 1;
+      valueStart = valueEnds ? size : valueStart;
+      v += valueEnds;
+      return true;
+    }
+    const HuffmanDecoder::Entry& entry = lookup.at(window);
+    if (!entry.leaf || (checked && used + entry.length > buffered)) return false;
+    window >>= entry.length;
+    used += entry.length;
+    put(to, entry.target);
+    return true;
+  };
+  // No lookup takes more bits than the wider of the two.
+  const unsigned unchecked = 56 / std::max({std::countr_one(fusedMask), std::countr_one(lookup.mask), 1});
+  while (v < count) {
     if (out.bytes.size() < size + room) out.bytes.resize(std::max(size + room, 2 * out.bytes.size()));
     std::uint8_t* const to = out.bytes.data();
     in.refill();
-    std::uint64_t window = in.window();
-    const unsigned buffered = in.bitsBuffered();
-    unsigned used = 0;
-    for (;;) {
-      const HuffmanDecoder::Entry& entry = lookup.at(window);
-      if (!entry.leaf || used + entry.length > buffered) break;
-      window >>= entry.length;
-      used += entry.length;
-      if (entry.target == terminator) {
-        longest = std::max(longest, size - valueStart);
-        ends[v++] = valueStart = size;
-        if (v == count) break;
-        continue;
+    window = in.window();
+    buffered = in.bitsBuffered();
+    used = 0;
+    if (buffered >= 56) {
+      for (unsigned k = 0; k < unchecked && v < count; ++k)
+        if (!take(to, false)) break;
+    } else {
+      while (v < count && take(to, true)) {
       }
-      put(to, entry.target);
     }
     in.skipBitsFast(used);
-    if (used == 0) {
-      const std::uint32_t symbol = codes_.decode(in);
-      if (symbol == terminator) {
-        longest = std::max(longest, size - valueStart);
-        ends[v++] = valueStart = size;
-      } else {
-        put(to, symbol);
-      }
-    }
+    if (used == 0) put(to, codes_.decode(in));
     if (size - valueStart > longestBytes)
       stream_fault::longestValueAtoms(in.streamName(), (size - valueStart) / atomSize_, longestBytes / atomSize_);
     if (size - out.size > totalBytes)

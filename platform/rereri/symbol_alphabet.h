@@ -62,6 +62,17 @@ class SymbolAlphabet {
   void setEntries(std::uint32_t count);
   void addEntry(const std::uint8_t* bytes, std::size_t length);
   void readWord(BitReader& in, std::uint32_t entry, std::uint64_t atoms, std::uint32_t atomSize);
+  // `codes`: about how many codes the values take.
+  void buildFused(std::uint64_t codes);
+
+  // What the lookup's bits give at once, in one word: one or two codes
+  // whose entries add up to 5 bytes or less, the second only after an atom
+  // or a word. Byte 0 is the bits they take, 0 where the first code is past
+  // the lookup or its entry longer; byte 1 their bytes; byte 2 is 1 when the
+  // last code is the terminator; bytes 3..7 the entries' bytes, the
+  // terminator's none.
+  static constexpr unsigned kFusedBytes = 5;
+  using Fused = std::uint64_t;
 
   HuffmanDecoder codes_;
   std::uint32_t atomSize_ = 1;
@@ -73,6 +84,9 @@ class SymbolAlphabet {
   std::size_t longestEntry_ = 0;
   std::uint32_t terminator_ = 0;
   std::vector<std::uint8_t> scratch_;
+  std::vector<Fused> singles_;  // per lookup index: the first code alone
+  std::vector<Fused> fused_;    // per index of the fused width
+  std::uint64_t fusedMask_ = 0;
 };
 
 }  // namespace zefdb

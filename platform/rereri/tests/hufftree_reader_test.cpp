@@ -109,6 +109,15 @@ TEST(HuffmanDecoder, DecodesEveryLeafOfDeepAndWideTrees) {
     for (std::size_t i = 0; i < leaves.size(); ++i)
       ASSERT_EQ(decoder.decode(in), kSymbol16 + leaves[i]) << "random start " << start << ", code " << i;
     EXPECT_EQ(in.bitPosition(), codes.bitCount());
+
+    // The same codes by the decoding loop, which takes runs of them
+    // unchecked: long codes among them, and the stream's last bytes.
+    std::vector<std::uint32_t> expected, decoded(leaves.size());
+    for (std::uint32_t leaf : leaves) expected.push_back(kSymbol16 + leaf);
+    BitReader loopIn(codes.bytes(), "test stream");
+    decodeSymbols(decoder, loopIn, decoded.data(), decoded.size());
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(loopIn.bitPosition(), codes.bitCount());
   }
 }
 
