@@ -25,9 +25,9 @@ struct TestNumlen {
   bool offset = true;
   std::int64_t mean = 0;
 
-  std::set<std::uint32_t> classes;
+  std::set<std::uint32_t> classes{};
   bool nulls = false;
-  std::vector<std::uint32_t> symbols;
+  std::vector<std::uint32_t> symbols{};
   bool frozen = false;
   std::uint64_t previous = 0;
 

@@ -22,7 +22,7 @@ unsigned widthOf(NumlenStreamOptions o) { return o.width == NumlenWidth::bits32 
 struct Column {
   NumlenStreamOptions options;
   CoderHeader header;
-  std::vector<std::optional<std::uint64_t>> items;
+  std::vector<std::optional<std::uint64_t>> items{};
 };
 
 Bytes numlenStream(const Column& c) {

@@ -24,7 +24,7 @@ struct SymbolStreamShape {
   bool eachOnItsOwn = false;  // RLE kinds with their runs left uncoded
   std::uint32_t atomSize = 2;
   std::uint32_t nullSymbol = 1;
-  std::vector<Bytes> words;  // FREQWORD: the frequent words
+  std::vector<Bytes> words{};  // FREQWORD: the frequent words
   std::uint32_t separator = 32;
 };
 
