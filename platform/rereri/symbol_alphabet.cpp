@@ -214,14 +214,21 @@ void SymbolAlphabet::buildFused(std::uint64_t codes) {
     const Fused second = singles_[(i >> bits) & lookup.mask];
     const unsigned secondBits = second & 0xFF, secondLength = second >> 8 & 0xFF;
     if (bits != 0 && !(f >> 16 & 1) && secondBits != 0 && bits + secondBits <= width &&
-        length + secondLength <= kFusedBytes)
+        length + secondLength <= kFusedBytes) {
       f = (bits + secondBits) | (length + secondLength) << 8 | (second & Fused(1) << 16) |
           (f >> 24 | second >> 24 << 8 * length) << 24;
+      // Short values (two-letter codes) end in the same lookup when the
+      // end's code fits too.
+      const Fused third = singles_[(i >> (f & 0xFF)) & lookup.mask];
+      const unsigned thirdBits = third & 0xFF;
+      if (!(f >> 16 & 1) && (third >> 16 & 1) && thirdBits != 0 && (f & 0xFF) + thirdBits <= width)
+        f = (f & ~Fused(0xFF)) | ((f & 0xFF) + thirdBits) | Fused(1) << 16;
+    }
     fused_[i] = f;
   }
 }
 
-// A lookup takes one or two codes from the bits that one refill buffers
+// A lookup takes one to three codes from the bits that one refill buffers
 // (56 or more until the stream's last bytes); a code past the lookup or
 // the stream's end takes the checked decode. With 56 bits buffered, as many
 // lookups as the fused width fits 56 times go unchecked: a loop of a fixed

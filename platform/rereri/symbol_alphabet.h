@@ -67,7 +67,7 @@ class SymbolAlphabet {
 
   // What the lookup's bits give at once, in one word: one or two codes
   // whose entries add up to 5 bytes or less, the second only after an atom
-  // or a word. Byte 0 is the bits they take, 0 where the first code is past
+  // or a word, and the terminator after two such codes where it fits too. Byte 0 is the bits they take, 0 where the first code is past
   // the lookup or its entry longer; byte 1 their bytes; byte 2 is 1 when the
   // last code is the terminator; bytes 3..7 the entries' bytes, the
   // terminator's none.
