@@ -51,21 +51,6 @@ class VekGenFreqWordCompressor : public VekGenSymbolCompressor {
   std::uint32_t pruneWords(HuffTree& tree, WordCode& list);
   std::uint32_t spelledBitsOf(const KeyNode* word, const std::uint32_t* codes) const;
 
-  // f(atom) for each atom from `from` to `to`; UTF-16 units, the common
-  // case, are read as such, with no mask.
-  template <typename F>
-  void forEachAtom(const std::uint8_t* from, const std::uint8_t* to, F&& f) const {
-    if (atomSize == 2) {
-      for (; from != to; from += 2) {
-        std::uint16_t unit;
-        std::memcpy(&unit, from, 2);
-        f(std::uint32_t(unit));
-      }
-      return;
-    }
-    const std::uint32_t size = atomSize;
-    for (; from != to; from += size) f(atomAt(from));
-  }
   // What writing a value needs beside the dictionary.
   struct ValueCodes {
     const std::uint32_t* codes;   // by alphabet index

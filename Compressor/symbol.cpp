@@ -202,31 +202,16 @@ void VekGenSymbolCompressor::buildNullMask() {
 // codeBuffer: symbols, occurrence weights, run weights.
 void VekGenSymbolCompressor::buildCode(Layout layout) {
   atoms.begin(atomSize);
-  // The walk over every atom refuses the atom 0 on its way. UTF-16 units
-  // go by a loop of their own, over locals: the table's 32-bit stores would
-  // otherwise reload the atom size and the key after every atom.
-  if (atomSize == 2) {
-    for (const KeyNode* node : dictionary.inArrivalOrder()) {
-      const std::uint32_t count = node->count;
-      const std::uint32_t runs = node->runs;
-      const std::uint8_t* p = node->bytes;
-      for (const std::uint8_t* const end = p + node->length; p != end; p += 2) {
-        std::uint16_t atom;
-        std::memcpy(&atom, p, 2);
-        if (atom == 0) [[unlikely]]
-          refuseZeroAtomOf(node);
-        atoms.add(atom, count, runs);
-      }
-    }
-  } else {
-    for (const KeyNode* node : dictionary.inArrivalOrder()) {
-      for (std::uint32_t at = 0; at < node->length; at += atomSize) {
-        const std::uint32_t atom = atomAt(node->bytes + at);
-        if (atom == 0) [[unlikely]]
-          refuseZeroAtomOf(node);
-        atoms.add(atom, node->count, node->runs);
-      }
-    }
+  // The walk over every atom refuses the atom 0 on its way. The key's
+  // weights are held in locals: the table's 32-bit stores would otherwise
+  // reload them after every atom.
+  for (const KeyNode* node : dictionary.inArrivalOrder()) {
+    const std::uint32_t count = node->count, runs = node->runs;
+    forEachAtom(node->bytes, node->bytes + node->length, [&](std::uint32_t atom) {
+      if (atom == 0) [[unlikely]]
+        refuseZeroAtomOf(node);
+      atoms.add(atom, count, runs);
+    });
   }
   if (masked(layout)) buildNullMask();
   atoms.add(0, valueCount, runCount);

@@ -67,6 +67,21 @@ class VekGenSymbolCompressor : public VekGenStringCompressor {
     std::memcpy(&atom, p, 4);
     return atom & atomMask();
   }
+  // f(atom) for each atom from `from` to `to`; UTF-16 units, the common
+  // case, are read as such, with no mask.
+  template <typename F>
+  void forEachAtom(const std::uint8_t* from, const std::uint8_t* to, F&& f) const {
+    if (atomSize == 2) {
+      for (; from != to; from += 2) {
+        std::uint16_t unit;
+        std::memcpy(&unit, from, 2);
+        f(std::uint32_t(unit));
+      }
+      return;
+    }
+    const std::uint32_t size = atomSize;
+    for (; from != to; from += size) f(atomAt(from));
+  }
   bool masked(Layout layout) const { return layout == Layout::v9x && nullCount != 0; }
 
   BitCompressor nullMask;

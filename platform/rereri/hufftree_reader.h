@@ -154,21 +154,21 @@ void decodeSymbols(const HuffmanDecoder& codes, BitReader& in, T* out, std::size
     const unsigned buffered = in.bitsBuffered();
     unsigned used = 0;
     const std::size_t start = i;
+    // One code at the window; false for a code past the lookup, and when
+    // `checked`, for codes past the bits buffered.
+    const auto take = [&](bool checked) __attribute__((always_inline)) {
+      const HuffmanDecoder::Entry& entry = lookup.at(window);
+      if (!entry.leaf || (checked && used + entry.length > buffered)) return false;
+      out[i] = static_cast<T>(entry.target);
+      window >>= entry.length;
+      used += entry.length;
+      return true;
+    };
     if (buffered >= 56 && count - i >= unchecked) {
-      for (const std::size_t end = i + unchecked; i < end; ++i) {
-        const HuffmanDecoder::Entry& entry = lookup.at(window);
-        if (!entry.leaf) break;
-        out[i] = static_cast<T>(entry.target);
-        window >>= entry.length;
-        used += entry.length;
+      for (const std::size_t end = i + unchecked; i < end && take(false); ++i) {
       }
     } else {
-      for (; i < count; ++i) {
-        const HuffmanDecoder::Entry& entry = lookup.at(window);
-        if (!entry.leaf || used + entry.length > buffered) break;
-        out[i] = static_cast<T>(entry.target);
-        window >>= entry.length;
-        used += entry.length;
+      for (; i < count && take(true); ++i) {
       }
     }
     in.skipBitsFast(used);
