@@ -24,7 +24,7 @@ bool isStop(int code) {
 class Activation {
  public:
   Activation(TFdlCell& entry, std::uint32_t locals) : entry_(entry) {
-    frame_.locals = FdlBlockOwner(locals);
+    if (locals) frame_.locals = FdlBlockOwner(locals);
     frame_.previous = entry.frame;
     entry.frame = &frame_;
   }
@@ -32,7 +32,8 @@ class Activation {
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 
-  FdlBlock& locals() { return *frame_.locals; }
+  // Null for an entry without locals (a unit's body).
+  FdlBlock* locals() { return frame_.locals.get(); }
 
  private:
   TFdlCell& entry_;
@@ -96,7 +97,7 @@ int TFdlComp::execute(std::uint32_t index) {
         code = 0;
         break;
       case TFdlCell::kField:
-        code = resolveField(std::u16string(cell.value().textValue()));
+        code = resolveField(cell.value().textValue());
         break;
       case TFdlCell::kBuiltinCall:
         code = executeBuiltin(cell);
@@ -145,10 +146,10 @@ int TFdlComp::executeEntry(TFdlCell& cell) {
   // call of another parameter count.
   if (cell.count != 0 && (!cell.arguments || cell.arguments->size() != cell.count)) return kFdlBadFunction;
   Activation activation(cell, cell.target);
-  for (std::uint32_t i = 0; i < cell.count; ++i) activation.locals().at(i) = std::move((*cell.arguments)[i]);
+  for (std::uint32_t i = 0; i < cell.count; ++i) activation.locals()->at(i) = std::move((*cell.arguments)[i]);
   cell.arguments.reset();
   const int code = execute(cell.operands[0]);
-  if (result_.isReference() && activation.locals().holdsTargetOf(result_)) {
+  if (result_.isReference() && activation.locals() && activation.locals()->holdsTargetOf(result_)) {
     TResult value = *result_.target();
     result_ = std::move(value);
   }
@@ -165,10 +166,17 @@ int TFdlComp::evaluateArguments(const TFdlCell& cell, std::vector<TResult>& argu
 }
 
 int TFdlComp::executeBuiltin(TFdlCell& cell) {
-  std::vector<TResult> arguments;
-  if (int code = evaluateArguments(cell, arguments)) return noteFailure(cell, code);
+  // Most built-ins take few arguments: those stay on the stack.
+  constexpr std::size_t kInline = 4;
+  TResult inlineArguments[kInline];
+  std::vector<TResult> manyArguments(cell.operands.size() > kInline ? cell.operands.size() : 0);
+  TResult* arguments = manyArguments.empty() ? inlineArguments : manyArguments.data();
+  for (std::size_t i = 0; i < cell.operands.size(); ++i) {
+    if (int code = execute(cell.operands[i])) return noteFailure(cell, code);
+    arguments[i] = std::move(result_);
+  }
   result_.clear();
-  return noteFailure(cell, symbols_[cell.target].handler(result_, arguments.data(), *this));
+  return noteFailure(cell, symbols_[cell.target].handler(result_, arguments, *this));
 }
 
 // A variable's storage: a global's cell, or the slot of a local in the
@@ -180,7 +188,8 @@ int TFdlComp::findStorage(const TFdlCell& cell, FdlBlock*& block, std::uint32_t&
     index = 0;
     return 0;
   }
-  if (!declaring.frame || cell.count >= declaring.frame->locals->size()) return kFdlBadFunction;
+  if (!declaring.frame || !declaring.frame->locals || cell.count >= declaring.frame->locals->size())
+    return kFdlBadFunction;
   block = declaring.frame->locals.get();
   index = cell.count;
   return 0;

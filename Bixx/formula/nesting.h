@@ -9,7 +9,7 @@
 class TFdlComp::Nesting {
  public:
   static constexpr int kParseLimit = 256;
-  static constexpr int kRunLimit = 3000;
+  static constexpr int kRunLimit = 2000;
 
   Nesting(TFdlComp& comp, int limit) : comp_(comp) { tooDeep_ = ++comp_.nesting_ > limit; }
   ~Nesting() { --comp_.nesting_; }

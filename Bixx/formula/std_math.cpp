@@ -88,8 +88,7 @@ int fdlInt(TResult& result, TResult* a, TFdlComp&) {
   } else if (a[0].isReal()) {
     result = TResult::integer(fdl::truncatedLow32(a[0].realValue()));
   } else if (a[0].isText()) {
-    const std::u16string text(a[0].textValue());
-    const std::int64_t value = _wcstoi64(text.c_str(), nullptr, 10);
+    const std::int64_t value = _wcstoi64(a[0].textValue().c_str(), nullptr, 10);
     result = TResult::integer(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
   } else {
     return kFdlTypeMismatch;

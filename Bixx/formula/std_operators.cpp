@@ -57,7 +57,7 @@ double applied(double x, double y, Arithmetic op) {
 int arithmetic(TResult& result, const TResult* a, Arithmetic op) {
   if (fdl::nullIn(result, a, 2)) return 0;
   if (op == Arithmetic::kAdd && a[0].isText() && a[1].isText()) {
-    result.setString(std::u16string(a[0].textValue()) + std::u16string(a[1].textValue()));
+    result.setString(a[0].textValue() + a[1].textValue());
     return 0;
   }
   if (!isNumber(a[0]) || !isNumber(a[1])) return kFdlTypeMismatch;

@@ -18,8 +18,7 @@ int fdlArlen(TResult& result, TResult* a, TFdlComp&) {
 
 int fdlMessage(TResult& result, TResult* a, TFdlComp&) {
   if (a[0].toString()) return kFdlTypeMismatch;
-  const std::u16string text(a[0].textValue());
-  result = TResult::integer(MessageBoxW(nullptr, text.c_str(), u"Message", MB_OK));
+  result = TResult::integer(MessageBoxW(nullptr, a[0].textValue().c_str(), u"Message", MB_OK));
   return 0;
 }
 

@@ -59,8 +59,7 @@ int fdlStrlen(TResult& result, TResult* a, TFdlComp&) {
 int fdlVal(TResult& result, TResult* a, TFdlComp&) {
   if (fdl::nullIn(result, a, 1)) return 0;
   if (!a[0].isText()) return kFdlTypeMismatch;
-  const std::u16string text(a[0].textValue());
-  result = TResult::real(win::wcstod(text.c_str(), nullptr));
+  result = TResult::real(win::wcstod(a[0].textValue().c_str(), nullptr));
   return 0;
 }
 

@@ -186,8 +186,6 @@ void TResult::clear() {
 
 // Access
 
-std::u16string_view TResult::textValue() const { return *value_.text; }
-
 TResult* TResult::target() const {
   return value_.block && value_.block->alive() ? &value_.block->at(index_) : nullptr;
 }

@@ -97,7 +97,7 @@ class TResult {
   std::int32_t word() const { return value_.word; }
   std::int64_t integerValue() const { return value_.integer; }
   double realValue() const { return value_.real; }
-  std::u16string_view textValue() const;
+  const std::u16string& textValue() const { return *value_.text; }
   // Null when the reference's storage is gone.
   TResult* target() const;
   // The block a reference points into, and the index in it.
