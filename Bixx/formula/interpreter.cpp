@@ -188,7 +188,7 @@ int TFdlComp::findStorage(const TFdlCell& cell, FdlBlock*& block, std::uint32_t&
     index = 0;
     return 0;
   }
-  if (!declaring.frame || !declaring.frame->locals || cell.count >= declaring.frame->locals->size())
+  if (!declaring.frame || !declaring.frame->locals.get() || cell.count >= declaring.frame->locals->size())
     return kFdlBadFunction;
   block = declaring.frame->locals.get();
   index = cell.count;

@@ -29,13 +29,19 @@ int TFdlComp::operatorCall(std::u16string_view name, std::vector<std::uint32_t> 
   if (function.cls != TFdlSymbol::kFunction || function.paramCount() != operands.size())
     return fail(kFdlBadFunction);
   const std::uint32_t end = at(operands.back()).sourcePosition;
-  cell = appendCell(TFdlCell::kBuiltinCall);
-  TFdlCell& made = at(cell);
-  made.count = static_cast<std::uint32_t>(operands.size());
-  made.target = row;
-  made.operands = std::move(operands);
-  made.sourcePosition = end;
+  cell = callCell(TFdlCell::kBuiltinCall, row, std::move(operands), end);
   return 0;
+}
+
+std::uint32_t TFdlComp::callCell(TFdlCell::Kind kind, std::uint32_t target, std::vector<std::uint32_t> arguments,
+                                 std::uint32_t end) {
+  const std::uint32_t cell = appendCell(kind);
+  TFdlCell& made = at(cell);
+  made.count = static_cast<std::uint32_t>(arguments.size());
+  made.target = target;
+  made.operands = std::move(arguments);
+  made.sourcePosition = end;
+  return cell;
 }
 
 int TFdlComp::parseExpression(std::uint32_t& cell) {
@@ -49,6 +55,27 @@ int TFdlComp::parseExpression(std::uint32_t& cell) {
   return 0;
 }
 
+// The operands after the first one of a sum or a term, grouped from the
+// left: {(sign / otherSign / keyword) operand}.
+int TFdlComp::parseChain(int (TFdlComp::*parseOperand)(std::uint32_t&), std::u16string_view sign,
+                         std::u16string_view otherSign, std::u16string_view keyword, std::uint32_t& cell) {
+  for (;;) {
+    std::u16string_view name;
+    if (matchToken(sign)) {
+      name = sign;
+    } else if (matchToken(otherSign)) {
+      name = otherSign;
+    } else if (matchKeyword(keyword)) {
+      name = keyword;
+    } else {
+      return 0;
+    }
+    std::uint32_t right;
+    if (int code = (this->*parseOperand)(right)) return code;
+    if (int code = operatorCall(name, {cell, right}, cell)) return code;
+  }
+}
+
 int TFdlComp::parseSum(std::uint32_t& cell) {
   const bool negated = matchToken(u"-");
   if (!negated) matchToken(u"+");
@@ -56,40 +83,12 @@ int TFdlComp::parseSum(std::uint32_t& cell) {
   if (negated) {
     if (int code = operatorCall(u"--", {cell}, cell)) return code;
   }
-  for (;;) {
-    std::u16string_view name;
-    if (matchToken(u"+")) {
-      name = u"+";
-    } else if (matchToken(u"-")) {
-      name = u"-";
-    } else if (matchKeyword(u"or")) {
-      name = u"or";
-    } else {
-      return 0;
-    }
-    std::uint32_t right;
-    if (int code = parseTerm(right)) return code;
-    if (int code = operatorCall(name, {cell, right}, cell)) return code;
-  }
+  return parseChain(&TFdlComp::parseTerm, u"+", u"-", u"or", cell);
 }
 
 int TFdlComp::parseTerm(std::uint32_t& cell) {
   if (int code = parseFactor(cell)) return code;
-  for (;;) {
-    std::u16string_view name;
-    if (matchToken(u"*")) {
-      name = u"*";
-    } else if (matchToken(u"/")) {
-      name = u"/";
-    } else if (matchKeyword(u"and")) {
-      name = u"and";
-    } else {
-      return 0;
-    }
-    std::uint32_t right;
-    if (int code = parseFactor(right)) return code;
-    if (int code = operatorCall(name, {cell, right}, cell)) return code;
-  }
+  return parseChain(&TFdlComp::parseFactor, u"*", u"/", u"and", cell);
 }
 
 int TFdlComp::parseFactor(std::uint32_t& cell) {
@@ -176,12 +175,7 @@ int TFdlComp::parseCall(std::uint32_t row, std::uint32_t& cell) {
     arguments.push_back(argument);
   }
   if (!matchToken(u")")) return fail(kFdlCloseParenExpected);
-  cell = appendCell(builtin ? TFdlCell::kBuiltinCall : TFdlCell::kProcedureCall);
-  TFdlCell& made = at(cell);
-  made.count = static_cast<std::uint32_t>(arguments.size());
-  made.target = target;
-  made.operands = std::move(arguments);
-  made.sourcePosition = position_;
+  cell = callCell(builtin ? TFdlCell::kBuiltinCall : TFdlCell::kProcedureCall, target, std::move(arguments), position_);
   return 0;
 }
 

@@ -9,6 +9,8 @@
 //   for         "for" "(" [statement] ";" [expression] ";" [statement] ")"
 //               [statement]
 // A ";" where an optional loop part could start means the part is absent.
+#include <bit>
+
 #include "Bixx/formula/compiler.h"
 #include "Bixx/formula/error_codes.h"
 #include "Bixx/formula/nesting.h"
@@ -92,16 +94,28 @@ int TFdlComp::parseIf(std::uint32_t& cell) {
   return 0;
 }
 
-// The statement of a loop that may be left out: a ";" (or, in a "for"
-// header, the mark that ends the part) where it would start means it is
+// A part of a loop that may be left out, read by `parse`: the mark where
+// it would start (a ";", or the ")" that ends a "for" header) means it is
 // absent. The end of the text gives endCode.
-int TFdlComp::parseOptionalStatement(WCHAR absentMark, int endCode, std::uint32_t bit, std::uint32_t& flags,
-                                     std::uint32_t& cell) {
+int TFdlComp::parseOptional(int (TFdlComp::*parse)(std::uint32_t&), WCHAR absentMark, int endCode,
+                            std::uint32_t bit, std::uint32_t& flags, std::uint32_t& cell) {
   if (!skipSpaces()) return fail(endCode);
   if (peek() == absentMark) return 0;
-  if (int code = parseStatement(cell)) return code;
+  if (int code = (this->*parse)(cell)) return code;
   flags |= bit;
   return 0;
+}
+
+// A loop cell ending at `end`, or after the part of the last flag set.
+std::uint32_t TFdlComp::loopCell(TFdlCell::Kind kind, std::uint32_t flags, std::vector<std::uint32_t> parts,
+                                 std::uint32_t lastBit, std::uint32_t end) {
+  if (flags & lastBit) end = at(parts[std::countr_zero(lastBit)]).sourcePosition;
+  const std::uint32_t cell = appendCell(kind);
+  TFdlCell& made = at(cell);
+  made.target = flags;
+  made.operands = std::move(parts);
+  made.sourcePosition = end;
+  return cell;
 }
 
 int TFdlComp::parseWhile(std::uint32_t& cell) {
@@ -112,14 +126,9 @@ int TFdlComp::parseWhile(std::uint32_t& cell) {
     flags |= 1;
   }
   if (!matchKeyword(u"do")) return fail(kFdlDoExpected);
-  std::uint32_t end = position_;
-  if (int code = parseOptionalStatement(u';', kFdlSemicolonExpected, 2, flags, body)) return code;
-  if (flags & 2) end = at(body).sourcePosition;
-  cell = appendCell(TFdlCell::kWhile);
-  TFdlCell& made = at(cell);
-  made.target = flags;
-  made.operands = {condition, body};
-  made.sourcePosition = end;
+  const std::uint32_t end = position_;
+  if (int code = parseOptional(&TFdlComp::parseStatement, u';', kFdlSemicolonExpected, 2, flags, body)) return code;
+  cell = loopCell(TFdlCell::kWhile, flags, {condition, body}, 2, end);
   return 0;
 }
 
@@ -131,41 +140,26 @@ int TFdlComp::parseRepeat(std::uint32_t& cell) {
     flags |= 1;
   }
   if (!matchKeyword(u"until")) return fail(kFdlUntilExpected);
-  std::uint32_t end = position_;
-  if (!skipSpaces()) return fail(kFdlSemicolonExpected);
-  if (peek() != u';') {
-    if (int code = parseExpression(condition)) return code;
-    flags |= 2;
-    end = at(condition).sourcePosition;
-  }
-  cell = appendCell(TFdlCell::kRepeat);
-  TFdlCell& made = at(cell);
-  made.target = flags;
-  made.operands = {body, condition};
-  made.sourcePosition = end;
+  const std::uint32_t end = position_;
+  if (int code = parseOptional(&TFdlComp::parseExpression, u';', kFdlSemicolonExpected, 2, flags, condition))
+    return code;
+  cell = loopCell(TFdlCell::kRepeat, flags, {body, condition}, 2, end);
   return 0;
 }
 
 int TFdlComp::parseFor(std::uint32_t& cell) {
   std::uint32_t flags = 0, initial = 0, condition = 0, step = 0, body = 0;
   if (!matchToken(u"(")) return fail(kFdlOpenParenExpected);
-  if (int code = parseOptionalStatement(u';', kFdlSemicolonExpected, 1, flags, initial)) return code;
+  if (int code = parseOptional(&TFdlComp::parseStatement, u';', kFdlSemicolonExpected, 1, flags, initial))
+    return code;
   if (!matchToken(u";")) return fail(kFdlSemicolonExpected);
-  if (!skipSpaces()) return fail(kFdlSemicolonExpected);
-  if (peek() != u';') {
-    if (int code = parseExpression(condition)) return code;
-    flags |= 2;
-  }
+  if (int code = parseOptional(&TFdlComp::parseExpression, u';', kFdlSemicolonExpected, 2, flags, condition))
+    return code;
   if (!matchToken(u";")) return fail(kFdlSemicolonExpected);
-  if (int code = parseOptionalStatement(u')', kFdlCloseParenExpected, 4, flags, step)) return code;
+  if (int code = parseOptional(&TFdlComp::parseStatement, u')', kFdlCloseParenExpected, 4, flags, step)) return code;
   if (!matchToken(u")")) return fail(kFdlCloseParenExpected);
-  std::uint32_t end = position_;
-  if (int code = parseOptionalStatement(u';', kFdlSemicolonExpected, 8, flags, body)) return code;
-  if (flags & 8) end = at(body).sourcePosition;
-  cell = appendCell(TFdlCell::kFor);
-  TFdlCell& made = at(cell);
-  made.target = flags;
-  made.operands = {initial, condition, step, body};
-  made.sourcePosition = end;
+  const std::uint32_t end = position_;
+  if (int code = parseOptional(&TFdlComp::parseStatement, u';', kFdlSemicolonExpected, 8, flags, body)) return code;
+  cell = loopCell(TFdlCell::kFor, flags, {initial, condition, step, body}, 8, end);
   return 0;
 }

@@ -22,16 +22,7 @@ constexpr int kUnitBodyLevel = 2;
 
 int TFdlComp::parseProgramUnit() {
   unitName_ = u"main";
-  while (matchKeyword(u"uses")) {
-    if (int code = parseUses()) return code;
-  }
-  level_ = kUnitBodyLevel;
-  private_ = false;
-  std::uint32_t entry;
-  if (int code = parseProcedure(entry)) return code;
-  entryCell_ = entry;
-  if (skipSpaces()) return fail(kFdlEndOfProgramExpected);
-  return 0;
+  return parseUnitBody(TFdlCell::kProcedureEntry);
 }
 
 int TFdlComp::parseLibraryUnit() {
@@ -43,6 +34,12 @@ int TFdlComp::parseLibraryUnit() {
     unitName_ = name.substr(0, TFdlSymbol::kUnitNameLength);
     if (!matchToken(u";")) return fail(kFdlSemicolonExpected);
   }
+  return parseUnitBody(TFdlCell::kUnitBody);
+}
+
+// The "uses" clauses, then the body as a procedure without header, then
+// nothing but blanks and comments.
+int TFdlComp::parseUnitBody(TFdlCell::Kind kind) {
   while (matchKeyword(u"uses")) {
     if (int code = parseUses()) return code;
   }
@@ -50,7 +47,7 @@ int TFdlComp::parseLibraryUnit() {
   private_ = false;
   std::uint32_t entry;
   if (int code = parseProcedure(entry)) return code;
-  at(entry).kind = TFdlCell::kUnitBody;
+  at(entry).kind = kind;
   entryCell_ = entry;
   if (skipSpaces()) return fail(kFdlEndOfProgramExpected);
   return 0;

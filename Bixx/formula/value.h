@@ -139,7 +139,6 @@ class FdlBlock {
   bool alive() const { return alive_; }
   std::size_t size() const { return values_.size(); }
   TResult& at(std::size_t index) { return values_[index]; }
-  TResult* data() { return values_.data(); }
   // Whether a value of this block, or of an array held in it at any depth,
   // is the storage of the reference.
   bool holdsTargetOf(const TResult& reference) const;
@@ -163,7 +162,6 @@ class FdlBlockOwner {
   ~FdlBlockOwner() { reset(); }
 
   void reset();
-  explicit operator bool() const { return block_ != nullptr; }
   FdlBlock& operator*() const { return *block_; }
   FdlBlock* operator->() const { return block_; }
   FdlBlock* get() const { return block_; }

@@ -1,5 +1,7 @@
 #include "Bixx/formula/tests/fendel.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/win/codepage.h"
 
 namespace fendel_test {
@@ -41,6 +43,17 @@ Outcome runProgram(TFdlComp& comp, std::u16string_view text) {
 Outcome runProgram(std::u16string_view text) {
   TFdlStdComp comp;
   return runProgram(comp, text);
+}
+
+void expectRuns(std::initializer_list<RunCase> cases) {
+  for (const RunCase& c : cases) {
+    const Outcome outcome = runProgram(c.text);
+    EXPECT_EQ(outcome.compileCode, 0) << narrow(c.text) << " at " << outcome.position;
+    EXPECT_EQ(outcome.runCode, c.code) << narrow(c.text);
+    if (c.code == 0) {
+      EXPECT_EQ(outcome.result, c.result) << narrow(c.text);
+    }
+  }
 }
 
 }  // namespace fendel_test

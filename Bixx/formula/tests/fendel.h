@@ -3,6 +3,7 @@
 // of cases read as what they expect.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,14 @@ struct Outcome {
 // Compiles the text with a fresh compiler and, when that succeeds, runs it.
 Outcome runProgram(std::u16string_view text);
 Outcome runProgram(TFdlComp& comp, std::u16string_view text);
+
+// A program that compiles and runs to a code and, when that is 0, to a
+// described result.
+struct RunCase {
+  std::u16string_view text;
+  std::string result;
+  int code = 0;
+};
+void expectRuns(std::initializer_list<RunCase> cases);
 
 }  // namespace fendel_test

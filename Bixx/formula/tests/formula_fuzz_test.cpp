@@ -76,17 +76,6 @@ Bytes mutatedBytes(std::mt19937& random, const Bytes& valid) {
   return bytes;
 }
 
-// Whether running the cells can only end: no loops, and no built-in that
-// allocates by a number the mutation chose or shows a message.
-bool endsSurely(const TFdlComp& comp) {
-  for (std::uint32_t i = 0; i < comp.cellCount(); ++i) {
-    const TFdlCell& cell = comp.cell(i);
-    if (cell.kind >= TFdlCell::kFor && cell.kind <= TFdlCell::kRepeat) return false;
-    if (cell.kind == TFdlCell::kBuiltinCall && (cell.target == 18 || cell.target == 22)) return false;
-  }
-  return true;
-}
-
 class FormulaFuzz : public testing::Test {
  protected:
   std::u16string path(const std::string& name) const { return (dir_ / name).u16string(); }

@@ -4,29 +4,10 @@
 #include "Bixx/formula/error_codes.h"
 #include "Bixx/formula/tests/fendel.h"
 
-using fendel_test::narrow;
-using fendel_test::runProgram;
-
-namespace {
-
-struct ProgramCase {
-  std::u16string_view text;
-  std::string result;
-};
-
-void expectResults(std::initializer_list<ProgramCase> cases) {
-  for (const ProgramCase& c : cases) {
-    const auto outcome = runProgram(c.text);
-    EXPECT_EQ(outcome.compileCode, 0) << narrow(c.text) << " at " << outcome.position;
-    EXPECT_EQ(outcome.runCode, 0) << narrow(c.text);
-    EXPECT_EQ(outcome.result, c.result) << narrow(c.text);
-  }
-}
-
-}  // namespace
+using fendel_test::expectRuns;
 
 TEST(FormulaLanguage, PrecedenceAndGrouping) {
-  expectResults({
+  expectRuns({
       {u"var x; { x := 1 + 2 * 3; x }", "integer 7"},
       {u"var x; { x := (1 + 2) * 3; x }", "integer 9"},
       {u"var x; { x := -2 * 3 + 1; x }", "integer -5"},
@@ -41,7 +22,7 @@ TEST(FormulaLanguage, PrecedenceAndGrouping) {
 }
 
 TEST(FormulaLanguage, NumbersByTheLexersRule) {
-  expectResults({
+  expectRuns({
       {u"1.0", "integer 1"},
       {u"1.5", "real 1.5"},
       {u"1e3", "integer 1000"},
@@ -57,7 +38,7 @@ TEST(FormulaLanguage, NumbersByTheLexersRule) {
 }
 
 TEST(FormulaLanguage, StatementsAndScopes) {
-  expectResults({
+  expectRuns({
       {u"var x; x := 5", "reference to integer 5"},
       {u"var x; { x := 5; x }", "integer 5"},
       {u"VAR X; { x := 2; X * x }", "integer 4"},
@@ -95,7 +76,7 @@ TEST(FormulaLanguage, StatementsAndScopes) {
 
 TEST(FormulaLanguage, RecursionSeesItsOwnLocalsNestedTheNewest) {
   // Each activation of f has its own l; g reads the newest activation's.
-  expectResults({
+  expectRuns({
       {u"proc f(n); var l; proc g; l; { l := n; if n > 0 then f(n - 1); g() }; f(3)", "integer 3"},
       {u"proc f(n); var l; proc g; l * 10; { l := n; if n = 0 then return(g()); f(n - 1) }; f(2)", "integer 0"},
   });

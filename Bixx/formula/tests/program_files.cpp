@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Bixx/formula/compiler.h"
 #include "Bixx/formula/program_header.h"
 #include "Bixx/formula/value_stream.h"
 
@@ -36,6 +37,16 @@ Bytes assembleProgram(const std::vector<std::vector<std::uint32_t>>& cells, std:
     for (std::uint32_t word : cell) out.putU32(word);
   }
   return out.bytes();
+}
+
+bool endsSurely(const TFdlComp& comp) {
+  constexpr std::uint32_t kMessageRow = 18, kNewRow = 22;
+  for (std::uint32_t i = 0; i < comp.cellCount(); ++i) {
+    const TFdlCell& cell = comp.cell(i);
+    if (cell.kind >= TFdlCell::kFor && cell.kind <= TFdlCell::kRepeat) return false;
+    if (cell.kind == TFdlCell::kBuiltinCall && (cell.target == kMessageRow || cell.target == kNewRow)) return false;
+  }
+  return true;
 }
 
 }  // namespace fendel_test

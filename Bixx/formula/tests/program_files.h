@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TFdlComp;
+
 namespace fendel_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -23,5 +25,10 @@ void setWord(Bytes& bytes, std::size_t offset, std::uint32_t value);
 // entry cell.
 Bytes assembleProgram(const std::vector<std::vector<std::uint32_t>>& cells, std::uint32_t entry,
                       std::u16string_view compilerName = u"v4.1");
+
+// Whether running the loaded cells can only end: no loops (recursion
+// ends at the nesting limit), and no built-in that allocates by a number a
+// mutation chose ("new") or shows a message.
+bool endsSurely(const TFdlComp& comp);
 
 }  // namespace fendel_test

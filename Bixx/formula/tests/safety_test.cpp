@@ -8,27 +8,11 @@
 #include "Bixx/formula/tests/fendel.h"
 
 using fendel_test::describe;
+using fendel_test::expectRuns;
 using fendel_test::narrow;
 using fendel_test::runProgram;
 
 namespace {
-
-struct Case {
-  std::u16string_view text;
-  int code;
-  std::string result;  // when the run succeeds
-};
-
-void expectAll(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    const auto outcome = runProgram(c.text);
-    ASSERT_EQ(outcome.compileCode, 0) << narrow(c.text) << " at " << outcome.position;
-    EXPECT_EQ(outcome.runCode, c.code) << narrow(c.text);
-    if (c.code == 0) {
-      EXPECT_EQ(outcome.result, c.result) << narrow(c.text);
-    }
-  }
-}
 
 std::u16string repeated(std::u16string_view piece, int times) {
   std::u16string text;
@@ -39,25 +23,24 @@ std::u16string repeated(std::u16string_view piece, int times) {
 }  // namespace
 
 TEST(FormulaSafety, ReferencesThatOutliveTheirStorageAreDead) {
-  expectAll({
+  expectRuns({
       // A procedure whose result refers into its own locals returns the value.
-      {u"proc f; var l; l := 5; f()", 0, "integer 5"},
-      {u"var x; proc f; var l; l := 5; { x := f(); x }", 0, "integer 5"},
-      {u"proc f; var l; { l := new(2); l[1] := 3 }; f()", 0, "integer 3"},
+      {u"proc f; var l; l := 5; f()", "integer 5"},
+      {u"var x; proc f; var l; l := 5; { x := f(); x }", "integer 5"},
+      {u"proc f; var l; { l := new(2); l[1] := 3 }; f()", "integer 3"},
       // A reference to live storage stays what it is: an alias.
-      {u"var x, g; proc f; g := 1; { x := f(); g := 2; x }", 0, "integer 2"},
-      {u"var a; proc p(&r); r := 1; { a := new(2); p(a[0]); a }", 0, "array (integer 1, integer 0)"},
+      {u"var x, g; proc f; g := 1; { x := f(); g := 2; x }", "integer 2"},
+      {u"var a; proc p(&r); r := 1; { a := new(2); p(a[0]); a }", "array (integer 1, integer 0)"},
       // Kept beyond the activation it points into.
-      {u"var x; proc outer; var l; proc inner; l := 5; x := inner(); { outer(); x }", kFdlLeftValueExpected, ""},
+      {u"var x; proc outer; var l; proc inner; l := 5; x := inner(); { outer(); x }", "", kFdlLeftValueExpected},
       // Into an array replaced or freed while the reference lives.
-      {u"var a; proc p(&r); { a := 0; r := 5 }; { a := new(2); p(a[0]); a }", kFdlLeftValueExpected, ""},
-      {u"var a; proc p(&r); { free(a); r := 5 }; { a := new(2); p(a[0]); a }", kFdlLeftValueExpected, ""},
-      {u"var a; proc p(&r); { a := new(5); r := 1 }; { a := new(2); p(a[0]); a }", kFdlLeftValueExpected, ""},
-      {u"var a; proc p(&r); { a := new(1); r }; { a := new(2); p(a[0]) }", kFdlLeftValueExpected, ""},
-      {u"var a; proc p(&r); { free(a); free(r) }; { a := new(1); a[0] := new(1); p(a[0]) }", kFdlLeftValueExpected, ""},
+      {u"var a; proc p(&r); { a := 0; r := 5 }; { a := new(2); p(a[0]); a }", "", kFdlLeftValueExpected},
+      {u"var a; proc p(&r); { free(a); r := 5 }; { a := new(2); p(a[0]); a }", "", kFdlLeftValueExpected},
+      {u"var a; proc p(&r); { a := new(5); r := 1 }; { a := new(2); p(a[0]); a }", "", kFdlLeftValueExpected},
+      {u"var a; proc p(&r); { a := new(1); r }; { a := new(2); p(a[0]) }", "", kFdlLeftValueExpected},
+      {u"var a; proc p(&r); { free(a); free(r) }; { a := new(1); a[0] := new(1); p(a[0]) }", "", kFdlLeftValueExpected},
       // The index is taken before the array it indexes, which it may replace.
-      {u"var a; proc f; { a := new(3); 2 }; { a := new(1); a[f()] := 7; a }", 0,
-       "array (integer 0, integer 0, integer 7)"},
+      {u"var a; proc f; { a := new(3); 2 }; { a := new(1); a[f()] := 7; a }", "array (integer 0, integer 0, integer 7)"},
   });
 }
 
@@ -108,10 +91,10 @@ TEST(FormulaSafety, DeepNestingAndEndlessRecursionStopWith16) {
   }
   EXPECT_EQ(runProgram(repeated(u"(", 200) + u"1" + repeated(u")", 200)).result, "integer 1");
 
-  expectAll({
-      {u"proc f; f(); f()", kFdlTooDeep, ""},
-      {u"proc f(n); f(n + 1); f(0)", kFdlTooDeep, ""},
-      {u"proc f; call(@f); f()", kFdlTooDeep, ""},
-      {u"proc count(n); if n = 0 then 0 else 1 + count(n - 1); count(400)", 0, "integer 400"},
+  expectRuns({
+      {u"proc f; f(); f()", "", kFdlTooDeep},
+      {u"proc f(n); f(n + 1); f(0)", "", kFdlTooDeep},
+      {u"proc f; call(@f); f()", "", kFdlTooDeep},
+      {u"proc count(n); if n = 0 then 0 else 1 + count(n - 1); count(400)", "integer 400"},
   });
 }

@@ -8,32 +8,11 @@
 #include "Bixx/formula/tests/fendel.h"
 #include "platform/win/message_box.h"
 
-using fendel_test::narrow;
+using fendel_test::expectRuns;
 using fendel_test::runProgram;
 
-namespace {
-
-struct Case {
-  std::u16string_view expression;
-  std::string result;  // empty when the run fails with code
-  int code = 0;
-};
-
-void expectAll(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    const auto outcome = runProgram(c.expression);
-    ASSERT_EQ(outcome.compileCode, 0) << narrow(c.expression) << " at " << outcome.position;
-    EXPECT_EQ(outcome.runCode, c.code) << narrow(c.expression);
-    if (c.code == 0) {
-      EXPECT_EQ(outcome.result, c.result) << narrow(c.expression);
-    }
-  }
-}
-
-}  // namespace
-
 TEST(FormulaStdLibrary, Arithmetic) {
-  expectAll({
+  expectRuns({
       {u"7 / 2", "integer 3"},
       {u"7.5 / 2", "real 3.75"},
       {u"-7 / 2", "integer -3"},
@@ -67,7 +46,7 @@ TEST(FormulaStdLibrary, Arithmetic) {
 }
 
 TEST(FormulaStdLibrary, ThreeValuedLogicAndComparisons) {
-  expectAll({
+  expectRuns({
       {u"null and false", "boolean 0"},
       {u"false and null", "boolean 0"},
       {u"null or true", "boolean 1"},
@@ -102,7 +81,7 @@ TEST(FormulaStdLibrary, ThreeValuedLogicAndComparisons) {
 }
 
 TEST(FormulaStdLibrary, SystemFunctions) {
-  expectAll({
+  expectRuns({
       {u"arlen(new(3))", "integer 3"},
       {u"arlen(3)", "", kFdlTypeMismatch},
       {u"new(0)", "", kFdlTypeMismatch},
@@ -143,7 +122,7 @@ TEST(FormulaStdLibrary, MessageShowsTheTextAndGivesTheAnswer) {
 }
 
 TEST(FormulaStdLibrary, Mathematics) {
-  expectAll({
+  expectRuns({
       {u"round(2.25, 1)", "real 2.3"},
       {u"round(1.5, 0)", "integer 2"},
       {u"round(-1.7, 0)", "integer -1"},
@@ -185,7 +164,7 @@ TEST(FormulaStdLibrary, Mathematics) {
 }
 
 TEST(FormulaStdLibrary, Texts) {
-  expectAll({
+  expectRuns({
       {u"substr('abcdef', 2, 3)", "text 'bcd'"},
       {u"substr('abc', 2, 10)", "text 'bc'"},
       {u"substr('abc', 0, 1)", "text ''"},
