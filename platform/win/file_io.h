@@ -50,6 +50,10 @@ DWORD GetFileAttributesW(LPCWSTR path);
 
 namespace win {
 bool isFileHandle(HANDLE handle);
+// A file handle is one POSIX descriptor; the 16-bit-era calls (lfile.h)
+// hand the descriptor out as their HFILE.
+int descriptorOfFile(HANDLE handle);
+HANDLE fileOfDescriptor(int descriptor);
 // CloseHandle of a file handle.
 BOOL closeFile(HANDLE handle);
 
