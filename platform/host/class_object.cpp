@@ -85,7 +85,7 @@ HRESULT ClassObject::get_Fields(IHostFields** fields) {
 HRESULT ClassObject::get_Indexes(IHostIndexes** indexes) {
   return callOut("IHostClass.get_Indexes", indexes, [&] {
     std::vector<win::ComPtr<IHostIndex>> list;
-    for (const IndexInfo& index : workspace_->korvane()->indexes(info_.id)) {
+    for (const IndexInfo& index : workspace_->korvane()->listedIndexes(info_)) {
       list.push_back(makeAs<IHostIndex, IndexObject>(index, info_));
     }
     *indexes = make<IndexesObject>(std::move(list)).detach();
@@ -125,7 +125,7 @@ HRESULT ClassObject::AddIndex(IHostIndex* index) {
       info.fields.push_back(position);
     }
     Korvane& korvane = *workspace_->korvane();
-    for (const IndexInfo& existing : korvane.indexes(info_.id)) {
+    for (const IndexInfo& existing : workspace_->korvane()->listedIndexes(info_)) {
       if (existing.name == info.name) {
         return failCall(E_INVALIDARG, "an index named \"" + win::fromUtf16(info.name) + "\" exists");
       }

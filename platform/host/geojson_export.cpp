@@ -5,40 +5,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "platform/host/base64_text.h"
+#include "platform/host/export_output.h"
 #include "platform/host/geojson_geometry.h"
-#include "platform/host/geojson_schema.h"
+#include "platform/host/geojson_text.h"
 #include "platform/host/host_objects.h"
+#include "platform/host/interruption.h"
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
+#include "platform/win/errorinfo.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 20;
-
-[[noreturn]] void throwCannotWrite(const std::filesystem::path& file, std::string_view reason) {
-  throw KorvaneError("cannot write " + file.string() + ": " + std::string(reason), true);
-}
-
 [[noreturn]] void throwHostFailure(const std::filesystem::path& folder, std::string_view doing, HRESULT hr) {
   char code[16];
   std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
   throw KorvaneError(folder.string() + ": " + std::string(doing) + " failed (code " + code + ")", false);
-}
-
-void appendBase64(std::string& out, const BYTE* bytes, std::size_t size) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out += '"';
-  for (std::size_t i = 0; i < size; i += 3) {
-    std::uint32_t group = bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
-    out += kDigits[group >> 18];
-    out += kDigits[group >> 12 & 63];
-    out += i + 1 < size ? kDigits[group >> 6 & 63] : '=';
-    out += i + 2 < size ? kDigits[group & 63] : '=';
-  }
-  out += '"';
 }
 
 void appendBstr(std::string& out, BSTR text) {
@@ -82,7 +68,9 @@ void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field)
         VARIANT bytes;
         VariantInit(&bytes);
         if (SUCCEEDED(blob->ExportToVariant(&bytes))) {
+          out += '"';
           appendBase64(out, static_cast<const BYTE*>(bytes.parray->pvData), bytes.parray->rgsabound[0].cElements);
+          out += '"';
           VariantClear(&bytes);
           return;
         }
@@ -105,44 +93,36 @@ void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field)
   }
 }
 
-class Output {
- public:
-  explicit Output(const std::filesystem::path& file) : file_(file), temporary_(file.string() + ".partial") {
-    stream_ = std::fopen(temporary_.c_str(), "wb");
-    if (!stream_) throwCannotWrite(file_, std::strerror(errno));
+// The text of a failed host call: its error information, as a user fault
+// when the korvane said it was one (a damaged database, say).
+[[noreturn]] void throwFailedCall(const std::filesystem::path& folder, std::string_view doing, HRESULT hr) {
+  IErrorInfo* info = nullptr;
+  BSTR description = nullptr;
+  std::string text;
+  if (GetErrorInfo(0, &info) == S_OK && info) {
+    if (SUCCEEDED(info->GetDescription(&description)) && description) text = win::fromUtf16(bstrText(description));
+    SysFreeString(description);
+    info->Release();
   }
-  ~Output() {
-    if (stream_) std::fclose(stream_);
-    if (!committed_) std::remove(temporary_.c_str());
-  }
-  std::string& buffer() { return buffer_; }
-  void flushIfFull() {
-    if (buffer_.size() >= kFlushSize) flush();
-  }
-  void commit() {
-    flush();
-    std::FILE* stream = std::exchange(stream_, nullptr);
-    if (std::fclose(stream) != 0) throwCannotWrite(file_, std::strerror(errno));
-    std::error_code error;
-    std::filesystem::rename(temporary_, file_, error);
-    if (error) throwCannotWrite(file_, error.message());
-    committed_ = true;
-  }
+  if (hr == kUserFault && !text.empty()) throw KorvaneError(text, true);
+  throwHostFailure(folder, doing, hr);
+}
 
- private:
-  void flush() {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
-      throwCannotWrite(file_, std::strerror(errno));
-    }
-    buffer_.clear();
-  }
+std::string firstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
 
-  std::filesystem::path file_;
-  std::filesystem::path temporary_;
-  std::FILE* stream_ = nullptr;
-  std::string buffer_;
-  bool committed_ = false;
-};
+// A record from the korvane is checked before any of its sections is read:
+// a damaged one would send the reading past its bytes.
+void checkStoredShape(const decore::shp_t& shape, Korvane& korvane, const DatasetInfo& dataset, IHostRow& row) {
+  try {
+    shape.checkRecord();
+  } catch (const std::exception& error) {
+    LONG oid = 0;
+    row.get_OID(&oid);
+    throw KorvaneError(korvane.folder().string() + ": the shape of row " + std::to_string(oid) + " of \"" +
+                           win::fromUtf16(dataset.name) + "\" is damaged (" + firstLine(error.what()) + ")",
+                       true);
+  }
+}
 
 }  // namespace
 
@@ -190,7 +170,8 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   }
 
   std::uint64_t total = static_cast<std::uint64_t>(korvane->rowCount(info->id)), written = 0;
-  Output output(file);
+  CoordinateGrid grid = CoordinateGrid::of(info->spatialReference.value_or(SpatialReferenceInfo{}));
+  ExportOutput output(file);
   std::string& line = output.buffer();
   decore::shp_t shape;
   std::vector<BYTE> record;
@@ -198,12 +179,12 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   VARIANT value;
   VariantInit(&value);
   for (;;) {
+    throwIfInterrupted();
     win::ComPtr<IHostRow> row;
-    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next))
-      throwHostFailure(korvane->folder(), "reading a row", next);
+    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next)) throwFailedCall(korvane->folder(), "reading a row", next);
     if (!row) break;
-    line += "{\"type\":\"Feature\",\"properties\":{";
-    bool first = true;
+    line += "{\"type\":\"Feature\"";
+    bool opened = false;
     geometry.assign("null");
     for (LONG i = 0; i < count; ++i) {
       LONG type = columns[i]->type;
@@ -217,21 +198,24 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
           record.resize(bytes);
           if (SUCCEEDED(exporter->ExportShape(0x409, &bytes, record.data()))) {
             shape.attach(record.data(), static_cast<std::uint32_t>(bytes));
-            if (!(shape.isEmpty() && info->geometryType == kGeometryPoint)) {
-              geometry.clear();
-              writeGeometry(shape, info->geometryType, geometry);
-            }
+            checkStoredShape(shape, *korvane, *info, *row.get());
+            geometry.clear();
+            writeGeometry(shape, info->geometryType, grid, geometry);
           }
         }
       } else if (value.vt != VT_NULL && value.vt != VT_EMPTY) {
-        if (!first) line += ',';
-        first = false;
-        line += keys[i];
+        if (columns[i]->form == ValueForm::FeatureId) {
+          line += ",\"id\":";
+        } else {
+          line += opened ? "," : ",\"properties\":{";
+          opened = true;
+          line += keys[i];
+        }
         appendValue(line, value, *columns[i]);
       }
       VariantClear(&value);
     }
-    line += "},\"geometry\":";
+    line += opened ? "},\"geometry\":" : ",\"properties\":{},\"geometry\":";
     line += geometry;
     line += "}\n";
     output.flushIfFull();

@@ -67,9 +67,12 @@ TEST_F(GphostTest, CreatesImportsListsAndExports) {
             "  name: String(6)\n"
             "  rank: Double\n"
             "  capital: SmallInteger (booleans)\n"
+            "  index KVN_OBJECTID (unique): OBJECTID\n"
+            "  index KVN_SHAPE: SHAPE\n"
             "notes (table, 1 rows, uncompressed)\n"
             "  OBJECTID: OID\n"
-            "  text: String(5)\n");
+            "  text: String(5)\n"
+            "  index KVN_OBJECTID (unique): OBJECTID\n");
   Outcome exported = gphost("export K.kvn places back.geojsonl");
   EXPECT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_EQ(read(scratch / "back.geojsonl"), kPlaces);
@@ -93,7 +96,8 @@ TEST_F(GphostTest, UserErrorsExitWithOneAndNameTheirPlace) {
       {"export K.kvn nothing out.geojsonl", "gphost: K.kvn: no dataset named \"nothing\"\n"},
       {"export K.kvn", "gphost: export: wrong number of arguments\nusage:"},
       {"compress K.kvn", "gphost: unknown command compress\nusage:"},
-      {"list K.kvn --tolerance 1", "gphost: list takes no --feature-dataset, --resolution or --tolerance\nusage:"},
+      {"list K.kvn --tolerance 1",
+       "gphost: list takes no --feature-dataset, --srs, --resolution, --tolerance or --schema\nusage:"},
   };
   for (const Case& c : cases) {
     Outcome run = gphost(c.arguments);
