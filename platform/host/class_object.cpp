@@ -1,5 +1,6 @@
 // Tables and feature classes: their fields, indexes, rows, spatial facts
 // and load mode. The storage switch is in storage_takeover.cpp.
+#include "core/exception.h"
 #include "platform/host/extent_builder.h"
 #include "platform/host/host_objects.h"
 #include "platform/win/bstr.h"
@@ -248,6 +249,12 @@ HRESULT ClassObject::UpdateExtent() {
     decore::shp_t record;
     while (shapes.step()) {
       record.assignBytes(shapes.blob(0), static_cast<std::uint32_t>(shapes.bytes(0)));
+      try {
+        record.checkRecord();  // before any section of it is read
+      } catch (const decore::RootException&) {
+        return failCall(kUserFault, korvane.folder().string() + ": a shape of \"" + win::fromUtf16(info_.name) +
+                                        "\" is damaged");
+      }
       builder.add(record);
     }
     Transaction transaction(korvane.db());

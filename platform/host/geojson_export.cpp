@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/exception.h"
 #include "platform/host/base64_text.h"
 #include "platform/host/export_output.h"
 #include "platform/host/geojson_geometry.h"
@@ -108,18 +109,18 @@ void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field)
   throwHostFailure(folder, doing, hr);
 }
 
-std::string firstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
-
 // A record from the korvane is checked before any of its sections is read:
 // a damaged one would send the reading past its bytes.
 void checkStoredShape(const decore::shp_t& shape, Korvane& korvane, const DatasetInfo& dataset, IHostRow& row) {
   try {
     shape.checkRecord();
-  } catch (const std::exception& error) {
+  } catch (const decore::RootException& error) {
     LONG oid = 0;
     row.get_OID(&oid);
+    decore::str_t message = error.getMessage();
     throw KorvaneError(korvane.folder().string() + ": the shape of row " + std::to_string(oid) + " of \"" +
-                           win::fromUtf16(dataset.name) + "\" is damaged (" + firstLine(error.what()) + ")",
+                           win::fromUtf16(dataset.name) + "\" is damaged (" +
+                           win::fromUtf16(std::u16string_view(message.c_str(), message.length())) + ")",
                        true);
   }
 }

@@ -61,7 +61,9 @@ double numberValue(element value, bool big) {
   return double(value);
 }
 
-// Whether storing the number in the type changes it.
+// Whether storing the number in the type changes it as a user reads it: a
+// Single is written back as its shortest text, so 0.1 stays 0.1 while
+// 16777217 becomes 16777216.
 bool rounds(element value, bool big, LONG type) {
   if (big) {
     if (!isExactDouble(value.get_string().value_unsafe())) return true;
@@ -70,7 +72,9 @@ bool rounds(element value, bool big, LONG type) {
   }
   if (type != kFieldSingle) return false;
   double number = numberValue(value, big);
-  return static_cast<double>(static_cast<float>(number)) != number;
+  char text[32];
+  *std::to_chars(text, text + sizeof text - 1, static_cast<float>(number)).ptr = 0;
+  return std::strtod(text, nullptr) != number;
 }
 
 const char* typeName(LONG type) {
