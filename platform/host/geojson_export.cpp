@@ -7,12 +7,10 @@
 #include <cstring>
 #include <utility>
 
-#include "core/exception.h"
-#include "platform/host/base64_text.h"
 #include "platform/host/export_output.h"
-#include "platform/host/geojson_geometry.h"
-#include "platform/host/geojson_text.h"
+#include "platform/host/geojson_feature_writer.h"
 #include "platform/host/host_objects.h"
+#include "platform/host/korvane_errors.h"
 #include "platform/host/interruption.h"
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
@@ -28,70 +26,37 @@ namespace {
   throw KorvaneError(folder.string() + ": " + std::string(doing) + " failed (code " + code + ")", false);
 }
 
-void appendBstr(std::string& out, BSTR text) {
-  appendJsonString(out, std::u16string_view(text ? text : u"", SysStringLen(text)));
+// A value as the writer takes it, in no host object: a blob as its bytes, a
+// raster as its name; another object is null.
+void makePlain(VARIANT& value) {
+  if (value.vt != VT_UNKNOWN) return;
+  VARIANT plain;
+  VariantInit(&plain);
+  win::ComPtr<IUnknown> object(value.punkVal);
+  if (auto blob = object.as<IHostMemoryBlob>()) {
+    if (FAILED(blob->ExportToVariant(&plain))) VariantInit(&plain);
+  } else if (auto raster = object.as<IHostRasterValue>()) {
+    win::ComPtr<IUnknown> name;
+    BSTR text = nullptr;
+    if (SUCCEEDED(raster->get_RasterDatasetName(name.put())) && name) {
+      if (auto ex = name.as<IRasterDatasetNameEx>(); ex && SUCCEEDED(ex->get_NameString(&text))) {
+        plain.vt = VT_BSTR;
+        plain.bstrVal = text;
+      }
+    }
+  }
+  VariantClear(&value);
+  value = plain;
 }
 
-// A value the import did not make (an object of another kind) is null.
-void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field) {
-  switch (value.vt) {
-    case VT_I2:
-      if (field.form == ValueForm::Boolean) {
-        out += value.iVal ? "true" : "false";
-        return;
-      }
-      out += std::to_string(value.iVal);
-      return;
-    case VT_I4:
-      out += std::to_string(value.lVal);
-      return;
-    case VT_R4: {
-      char text[32];
-      out.append(text, std::to_chars(text, text + sizeof text, value.fltVal).ptr);
-      return;
-    }
-    case VT_R8:
-      if (std::isfinite(value.dblVal)) {
-        appendNumber(out, value.dblVal);
-      } else {
-        out += "null";
-      }
-      return;
-    case VT_DATE:
-      appendJsonString(out, dateText(value.date, field.form));
-      return;
-    case VT_BSTR:
-      appendBstr(out, value.bstrVal);
-      return;
-    case VT_UNKNOWN: {
-      win::ComPtr<IUnknown> object(value.punkVal);
-      if (auto blob = object.as<IHostMemoryBlob>()) {
-        VARIANT bytes;
-        VariantInit(&bytes);
-        if (SUCCEEDED(blob->ExportToVariant(&bytes))) {
-          out += '"';
-          appendBase64(out, static_cast<const BYTE*>(bytes.parray->pvData), bytes.parray->rgsabound[0].cElements);
-          out += '"';
-          VariantClear(&bytes);
-          return;
-        }
-      } else if (auto raster = object.as<IHostRasterValue>()) {
-        win::ComPtr<IUnknown> name;
-        BSTR text = nullptr;
-        if (SUCCEEDED(raster->get_RasterDatasetName(name.put())) && name) {
-          if (auto ex = name.as<IRasterDatasetNameEx>(); ex && SUCCEEDED(ex->get_NameString(&text))) {
-            appendBstr(out, text);
-            SysFreeString(text);
-            return;
-          }
-        }
-      }
-      out += "null";
-      return;
-    }
-    default:
-      out += "null";
-  }
+// The record of a shape value, or nothing for a null shape.
+void exportShape(const VARIANT& value, std::vector<BYTE>& record) {
+  win::ComPtr<IHostShapeExport> exporter =
+      value.vt == VT_UNKNOWN ? win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>() : nullptr;
+  LONG bytes = 0;
+  if (!exporter || FAILED(exporter->get_ExportSize(&bytes)) || bytes <= 0) return;
+  record.resize(bytes);
+  if (FAILED(exporter->ExportShape(0x409, &bytes, record.data()))) record.clear();
 }
 
 // The text of a failed host call: its error information, as a user fault
@@ -107,22 +72,6 @@ void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field)
   }
   if (hr == kUserFault && !text.empty()) throw KorvaneError(text, true);
   throwHostFailure(folder, doing, hr);
-}
-
-// A record from the korvane is checked before any of its sections is read:
-// a damaged one would send the reading past its bytes.
-void checkStoredShape(const decore::shp_t& shape, Korvane& korvane, const DatasetInfo& dataset, IHostRow& row) {
-  try {
-    shape.checkRecord();
-  } catch (const decore::RootException& error) {
-    LONG oid = 0;
-    row.get_OID(&oid);
-    decore::str_t message = error.getMessage();
-    throw KorvaneError(korvane.folder().string() + ": the shape of row " + std::to_string(oid) + " of \"" +
-                           win::fromUtf16(dataset.name) + "\" is damaged (" +
-                           win::fromUtf16(std::u16string_view(message.c_str(), message.length())) + ")",
-                       true);
-  }
 }
 
 }  // namespace
@@ -157,7 +106,6 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   LONG count = 0;
   fields->get_FieldCount(&count);
   std::vector<const FieldInfo*> columns(count);
-  std::vector<std::string> keys(count);
   for (LONG i = 0; i < count; ++i) {
     win::ComPtr<IHostField> field;
     BSTR fieldName = nullptr;
@@ -165,18 +113,11 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
     field->get_Name(&fieldName);
     columns[i] = &info->fields[info->findField(host::bstrText(fieldName))];
     SysFreeString(fieldName);
-    keys[i].clear();
-    appendJsonString(keys[i], std::u16string_view(columns[i]->name));
-    keys[i] += ':';
   }
 
   std::uint64_t total = static_cast<std::uint64_t>(korvane->rowCount(info->id)), written = 0;
-  CoordinateGrid grid = CoordinateGrid::of(info->spatialReference.value_or(SpatialReferenceInfo{}));
   ExportOutput output(file);
-  std::string& line = output.buffer();
-  decore::shp_t shape;
-  std::vector<BYTE> record;
-  std::string geometry;
+  FeatureWriter writer(output, *info, columns, korvane->folder());
   VARIANT value;
   VariantInit(&value);
   for (;;) {
@@ -184,44 +125,23 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
     win::ComPtr<IHostRow> row;
     if (HRESULT next = cursor->NextRow(row.put()); FAILED(next)) throwFailedCall(korvane->folder(), "reading a row", next);
     if (!row) break;
-    line += "{\"type\":\"Feature\"";
-    bool opened = false;
-    geometry.assign("null");
+    LONG oid = 0;
+    row->get_OID(&oid);
+    writer.beginRow(oid);
     for (LONG i = 0; i < count; ++i) {
-      LONG type = columns[i]->type;
-      if (type == kFieldOID) continue;
       row->get_Value(i, &value);
-      if (type == kFieldGeometry) {
-        win::ComPtr<IHostShapeExport> exporter =
-            value.vt == VT_UNKNOWN ? win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>() : nullptr;
-        LONG bytes = 0;
-        if (exporter && SUCCEEDED(exporter->get_ExportSize(&bytes)) && bytes > 0) {
-          record.resize(bytes);
-          if (SUCCEEDED(exporter->ExportShape(0x409, &bytes, record.data()))) {
-            shape.attach(record.data(), static_cast<std::uint32_t>(bytes));
-            checkStoredShape(shape, *korvane, *info, *row.get());
-            geometry.clear();
-            writeGeometry(shape, info->geometryType, grid, geometry);
-          }
-        }
-      } else if (value.vt != VT_NULL && value.vt != VT_EMPTY) {
-        if (columns[i]->form == ValueForm::FeatureId) {
-          line += ",\"id\":";
-        } else {
-          line += opened ? "," : ",\"properties\":{";
-          opened = true;
-          line += keys[i];
-        }
-        appendValue(line, value, *columns[i]);
+      if (columns[i]->type == kFieldGeometry) {
+        exportShape(value, writer.shapeRecord());
+        VariantClear(&value);
+      } else {
+        makePlain(value);
       }
-      VariantClear(&value);
+      writer.addValue(value);
     }
-    line += opened ? "},\"geometry\":" : ",\"properties\":{},\"geometry\":";
-    line += geometry;
-    line += "}\n";
-    output.flushIfFull();
+    writer.endRow();
     if (++written % 4096 == 0 && progress) progress(written, total);
   }
+  writer.finish();
   output.commit();
   if (progress) progress(written, total);
   return written;

@@ -1,5 +1,6 @@
 #include "platform/host/spatial_reference_choice.h"
 
+#include <dlfcn.h>
 #include <proj.h>
 
 #include <algorithm>
@@ -48,11 +49,48 @@ std::string readTextFile(const std::string& srs) {
   return content;
 }
 
+// PROJ brings some forty libraries with it; loaded only when a reference is
+// asked for, it leaves the start of every other command as quick as it was.
+struct Proj {
+  decltype(&proj_context_create) contextCreate;
+  decltype(&proj_context_destroy) contextDestroy;
+  decltype(&proj_log_level) logLevel;
+  decltype(&proj_create_from_database) createFromDatabase;
+  decltype(&proj_create_from_wkt) createFromWkt;
+  decltype(&proj_get_type) getType;
+  decltype(&proj_as_wkt) asWkt;
+  decltype(&proj_destroy) destroy;
+};
+
+template <class Function>
+void bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  if (!function) throw KorvaneError(std::string("PROJ has no function ") + name, false);
+}
+
+const Proj& proj() {
+  static const Proj loaded = [] {
+    void* library = dlopen(GPZEF_PROJ_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw KorvaneError(std::string("PROJ cannot be loaded: ") + dlerror(), false);
+    Proj p;
+    bind(library, "proj_context_create", p.contextCreate);
+    bind(library, "proj_context_destroy", p.contextDestroy);
+    bind(library, "proj_log_level", p.logLevel);
+    bind(library, "proj_create_from_database", p.createFromDatabase);
+    bind(library, "proj_create_from_wkt", p.createFromWkt);
+    bind(library, "proj_get_type", p.getType);
+    bind(library, "proj_as_wkt", p.asWkt);
+    bind(library, "proj_destroy", p.destroy);
+    return p;
+  }();
+  return loaded;
+}
+
 struct ContextDeleter {
-  void operator()(PJ_CONTEXT* context) const { proj_context_destroy(context); }
+  void operator()(PJ_CONTEXT* context) const { proj().contextDestroy(context); }
 };
 struct ObjectDeleter {
-  void operator()(PJ* object) const { proj_destroy(object); }
+  void operator()(PJ* object) const { proj().destroy(object); }
 };
 
 }  // namespace
@@ -60,19 +98,20 @@ struct ObjectDeleter {
 ReferenceChoice chooseReference(const std::string& srs) {
   ReferenceChoice choice;
   if (srs.empty()) return choice;
-  std::unique_ptr<PJ_CONTEXT, ContextDeleter> context(proj_context_create());
-  proj_log_level(context.get(), PJ_LOG_NONE);
+  const Proj& p = proj();
+  std::unique_ptr<PJ_CONTEXT, ContextDeleter> context(p.contextCreate());
+  p.logLevel(context.get(), PJ_LOG_NONE);
   std::string code, wkt;
   std::unique_ptr<PJ, ObjectDeleter> crs;
   if (isCode(srs, code)) {
-    crs.reset(proj_create_from_database(context.get(), "EPSG", code.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+    crs.reset(p.createFromDatabase(context.get(), "EPSG", code.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
     if (!crs) throwUnknownReference(srs, "no coordinate system has the EPSG code " + code);
   } else {
     wkt = readTextFile(srs);
-    crs.reset(proj_create_from_wkt(context.get(), wkt.c_str(), nullptr, nullptr, nullptr));
+    crs.reset(p.createFromWkt(context.get(), wkt.c_str(), nullptr, nullptr, nullptr));
     if (!crs) throwUnknownReference(srs, "the file holds no WKT text of a coordinate system");
   }
-  PJ_TYPE type = proj_get_type(crs.get());
+  PJ_TYPE type = p.getType(crs.get());
   if (type == PJ_TYPE_PROJECTED_CRS) {
     choice.projected = true;
   } else if (type != PJ_TYPE_GEOGRAPHIC_2D_CRS && type != PJ_TYPE_GEOGRAPHIC_3D_CRS) {
@@ -80,7 +119,7 @@ ReferenceChoice chooseReference(const std::string& srs) {
   }
   if (wkt.empty()) {
     const char* options[] = {"MULTILINE=NO", nullptr};
-    const char* text = proj_as_wkt(context.get(), crs.get(), PJ_WKT1_GDAL, options);
+    const char* text = p.asWkt(context.get(), crs.get(), PJ_WKT1_GDAL, options);
     if (!text) throwUnknownReference(srs, "the coordinate system has no WKT 1 text");
     wkt = text;
   }

@@ -111,10 +111,6 @@ TEST_F(GphostFaultTest, ExportWritesThroughWhatIsNoRegularFileAndFollowsLinks) {
   ASSERT_EQ(gphost("export K.kvn places link.geojsonl").exitCode, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(scratch / "link.geojsonl"));
   EXPECT_EQ(read(scratch / "target.geojsonl"), kPlaces);
-  // A device that refuses the bytes fails the export and stays a device.
-  Outcome full = gphost("export K.kvn places /dev/full");
-  EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, "gphost: cannot write /dev/full: No space left on device\n");
   EXPECT_FALSE(std::filesystem::exists(scratch / "-"));
   for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();

@@ -108,6 +108,36 @@ TEST_F(GphostTest, UserErrorsExitWithOneAndNameTheirPlace) {
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.geojsonl"));
 }
 
+TEST_F(GphostTest, FollowsTheConventionsOfTheCommandLine) {
+  for (const char* help : {"--help", "-h", "help"}) {
+    Outcome asked = gphost(help);
+    EXPECT_EQ(asked.exitCode, 0) << help;
+    EXPECT_EQ(asked.out.rfind("usage: gphost create K.kvn\n", 0), 0u) << help;
+    EXPECT_NE(asked.out.find("--schema FILE"), std::string::npos) << help;
+  }
+  EXPECT_EQ(gphost("--version").out, "gphost 1.0\n");
+  Outcome bare = gphost("");
+  EXPECT_EQ(bare.exitCode, 1);
+  EXPECT_EQ(bare.err.rfind("gphost: no command\nusage:", 0), 0u);
+
+  write("places.geojsonl", kPlaces);
+  ASSERT_EQ(gphost("create K.kvn").exitCode, 0);
+  Outcome imported = gphost("import K.kvn --resolution=0.0001 -q -- -places places.geojsonl");
+  EXPECT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(gphost("export K.kvn -q -- -places -").out, kPlaces);
+  EXPECT_EQ(gphost("import K.kvn x places.geojsonl --tolerance=").err.rfind("gphost: --tolerance needs a value\n", 0),
+            0u);
+  EXPECT_EQ(gphost("import K.kvn x places.geojsonl --colour=red").err.rfind("gphost: unknown option --colour\n", 0),
+            0u);
+
+  // Standard error is a file here: no progress bar, however long the work.
+  std::string cities = read(std::filesystem::path(GPZEF_DATA_DIR) / "cities.geojsonl");
+  write("many.geojsonl", cities + cities + cities);
+  Outcome long_import = gphost("import K.kvn many many.geojsonl");
+  EXPECT_EQ(long_import.exitCode, 0);
+  EXPECT_EQ(long_import.err, "");
+}
+
 TEST_F(GphostTest, InternalErrorsExitWithTwo) {
   write("places.geojsonl", kPlaces);
   ASSERT_EQ(gphost("create K.kvn").exitCode, 0);
