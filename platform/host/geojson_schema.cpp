@@ -118,9 +118,9 @@ void PropertySchema::declare(const std::string& name, const FieldDeclaration& de
 }
 
 PropertySchema::Stats& PropertySchema::statsOf(std::string_view name) {
-  auto [entry, added] = positions_.try_emplace(std::string(name), static_cast<int>(stats_.size()));
-  if (added) stats_.emplace_back(name);
-  return stats_[entry->second];
+  if (auto found = positions_.find(name); found != positions_.end()) return stats_[found->second];
+  positions_.emplace(std::string(name), static_cast<int>(stats_.size()));
+  return stats_.emplace_back(name);
 }
 
 void PropertySchema::observe(const std::optional<element>& properties, const std::optional<element>& id,
@@ -312,7 +312,7 @@ std::vector<std::string> PropertySchema::warnings(const std::filesystem::path& f
 }
 
 int PropertySchema::find(std::string_view name) const {
-  auto it = positions_.find(std::string(name));
+  auto it = positions_.find(name);
   return it == positions_.end() ? -1 : it->second;
 }
 

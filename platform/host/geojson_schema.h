@@ -78,8 +78,13 @@ class PropertySchema {
   FieldInfo fieldOf(const Stats& stats) const;
   Stats& statsOf(std::string_view name);
 
+  // Looked up by string_view, without a string made for each lookup.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
   std::vector<Stats> stats_;
-  std::unordered_map<std::string, int> positions_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> positions_;
   std::optional<Stats> id_;
   std::uint64_t feature_ = 0;
 };
