@@ -3,19 +3,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/host/korvane_errors.h"
 
 namespace host {
 
 namespace {
 
-// A rollback journal left by a change that never ended (a killed import):
-// SQLite rolls it back on the first read, which a read-only connection
-// cannot do.
+// A rollback journal left by a change that never ended (a killed import),
+// told by the magic that opens its header: SQLite rolls it back on the
+// first read, which a read-only connection cannot do.
 bool holdsInterruptedChange(const std::filesystem::path& file) {
-  struct stat status;
+  static constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
   std::filesystem::path journal = file.string() + "-journal";
-  return ::stat(journal.c_str(), &status) == 0 && status.st_size > 0;
+  unsigned char head[sizeof kJournalMagic] = {};
+  std::FILE* stream = std::fopen(journal.c_str(), "rb");
+  if (!stream) return false;
+  bool whole = std::fread(head, 1, sizeof head, stream) == sizeof head;
+  std::fclose(stream);
+  return whole && std::memcmp(head, kJournalMagic, sizeof head) == 0;
 }
 
 bool mayWrite(const std::filesystem::path& file, const struct stat& status) {

@@ -12,16 +12,10 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/host/tests/korvane_fixture.h"
+#include "platform/host/tests/gphost_fixture.h"
 
 namespace host_test {
 namespace {
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
 
 const std::string kPlaces =
     R"({"type":"Feature","properties":{"name":"Aldea","rank":1},"geometry":{"type":"Point","coordinates":[1.5,2.25]}})"
@@ -29,28 +23,9 @@ const std::string kPlaces =
     R"({"type":"Feature","properties":{"name":"Brugge","rank":2},"geometry":{"type":"Point","coordinates":[3,4]}})"
     "\n";
 
-class GphostFaultTest : public ::testing::Test {
+class GphostFaultTest : public GphostFixture {
  protected:
   void SetUp() override { ASSERT_EQ(gphost("create K.kvn").exitCode, 0); }
-
-  std::string read(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    std::ofstream(scratch / name, std::ios::binary) << text;
-    return scratch / name;
-  }
-  // A shell command line run in the scratch folder; "gphost" stands for the
-  // program.
-  Outcome shell(const std::string& line) const {
-    std::filesystem::path out = scratch / "stdout", err = scratch / "stderr";
-    std::string command = "cd '" + scratch.path().string() + "' && gphost() { '" GPHOST_PATH "' \"$@\"; } && { " +
-                          line + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-  }
-  Outcome gphost(const std::string& arguments) const { return shell("gphost " + arguments); }
 
   // Starts gphost with the arguments, waits until ready() holds, sends the
   // signal and returns the exit status.
@@ -77,8 +52,6 @@ class GphostFaultTest : public ::testing::Test {
 
   std::string korvane() const { return (scratch / "K.kvn").string(); }
   std::filesystem::path journal() const { return scratch / "K.kvn" / "korvane.sqlite-journal"; }
-
-  win_test::ScratchDirectory scratch;
 };
 
 const std::string kCities = std::string(GPZEF_DATA_DIR) + "/cities.geojsonl";
@@ -136,7 +109,9 @@ TEST_F(GphostFaultTest, TwoExportsToOnePathGiveOneWholeFile) {
 TEST_F(GphostFaultTest, AKilledImportIsRolledBackByTheNextOpen) {
   write("places.geojsonl", kPlaces);
   ASSERT_EQ(gphost("import K.kvn places places.geojsonl").exitCode, 0);
-  auto writing = [&] { return std::filesystem::exists(journal()); };
+  // Killed once the journal is hot: its header, with its magic, is written
+  // only when the database file is about to change.
+  auto writing = [&] { return read(journal()).rfind("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 0) == 0; };
   ASSERT_EQ(signalled({"import", korvane(), "cities", kCities, "-q"}, writing, SIGKILL), 128 + SIGKILL);
   ASSERT_TRUE(std::filesystem::exists(journal()));
   // May not write: told what to do, and nothing is touched.

@@ -7,41 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include <fstream>
-
-#include "platform/host/tests/korvane_fixture.h"
+#include "platform/host/tests/gphost_fixture.h"
 
 namespace host_test {
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-class GphostTest : public ::testing::Test {
- protected:
-  std::string read(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    std::ofstream(scratch / name, std::ios::binary) << text;
-    return scratch / name;
-  }
-  // Arguments are given to the shell as they are; the tests' names need no
-  // quoting but "K.kvn" relative to the scratch folder.
-  Outcome gphost(const std::string& arguments) const {
-    std::filesystem::path out = scratch / "stdout", err = scratch / "stderr";
-    std::string command = "cd '" + scratch.path().string() + "' && '" GPHOST_PATH "' " + arguments + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-  }
-
-  win_test::ScratchDirectory scratch;
-};
+using GphostTest = GphostFixture;
 
 const std::string kPlaces =
     R"({"type":"Feature","properties":{"name":"Aldea","rank":1,"capital":true},"geometry":{"type":"Point","coordinates":[1.5,2.25]}})"
