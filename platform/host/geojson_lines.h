@@ -6,8 +6,11 @@
 //   a text sequence (RFC 8142)   RS {"type":"Feature",...} LF RS ...
 //   a FeatureCollection          {"type":"FeatureCollection","features":[
 //                                   {...}, {...}]}, pretty-printed or not
-// A first object whose first line names neither kind, or that spans lines
-// before it does, is read as a FeatureCollection. Each text handed out is
+// A first line that is a whole object is a collection when it has
+// "features" or that "type", and otherwise a feature; a first line that is
+// no whole object opens a collection when it names one (or "features") or
+// holds no text at all ("{" alone), and is otherwise a feature with faults
+// of its own. Each text handed out is
 // followed by at least SIMDJSON_PADDING readable bytes, which lets the
 // parser read it in place.
 #pragma once
