@@ -44,14 +44,17 @@ ExportOutput::ExportOutput(const std::filesystem::path& file) : file_(file) {
     ownsStream_ = false;
     return;
   }
-  target_ = followLinks(file);
+  // What is there is asked through the path itself, whose links the
+  // system follows (/dev/stdout leads to a pipe that no path names).
   struct stat status;
-  if (::stat(target_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  bool exists = ::stat(file.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) fail(EISDIR);
-    stream_ = std::fopen(target_.c_str(), "wb");
+    stream_ = std::fopen(file.c_str(), "wb");
     if (!stream_) fail(errno);
     return;
   }
+  target_ = followLinks(file);
   std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
   std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
   int descriptor = mkstemp(pattern.data());

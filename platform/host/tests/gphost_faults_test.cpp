@@ -78,6 +78,10 @@ TEST_F(GphostFaultTest, ExportWritesThroughWhatIsNoRegularFileAndFollowsLinks) {
   ASSERT_EQ(lstat((scratch / "pipe").c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
   EXPECT_EQ(read(scratch / "piped.out"), kPlaces);
+  // So is a link that the system resolves to a pipe no path names.
+  Outcome descriptor = shell("gphost export K.kvn places /dev/fd/1 | cat > descriptor.out");
+  EXPECT_EQ(descriptor.exitCode, 0) << descriptor.err;
+  EXPECT_EQ(read(scratch / "descriptor.out"), kPlaces);
   // A symbolic link gets its target written, and stays a link.
   write("target.geojsonl", "old\n");
   std::filesystem::create_symlink("target.geojsonl", scratch / "link.geojsonl");
