@@ -40,5 +40,9 @@ class KorvaneError : public std::runtime_error {
 [[noreturn]] void throwInterruptedChange(const std::filesystem::path& folder);
 // A limit of the store, such as its most fields a dataset.
 [[noreturn]] void throwStoreLimit(std::string_view what);
+// A relationship class relates tables and feature classes by their fields.
+[[noreturn]] void throwNotRelatable(const std::filesystem::path& folder, std::string_view dataset);
+[[noreturn]] void throwNoSuchField(const std::filesystem::path& folder, std::string_view dataset,
+                                   std::string_view field);
 
 }  // namespace host
