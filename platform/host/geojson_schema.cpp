@@ -298,7 +298,7 @@ std::vector<std::string> PropertySchema::warnings(const std::filesystem::path& f
     std::string where = file.string() + ": " + (isId ? "the features' \"id\"" : "property \"" + stats.name + "\"");
     FieldInfo field = fieldOf(stats);
     if (stats.firstDigitsLine && field.type == kFieldString && !(stats.kinds & (kText | kDates))) {
-      result.push_back(where + ": integers that a Double cannot hold exactly (the first on line " +
+      result.push_back(where + ": numbers that a Double cannot hold exactly (the first on line " +
                        std::to_string(stats.firstDigitsLine) + ") keep their digits as text in a String field");
     }
     if (stats.firstRoundedLine) {

@@ -6,7 +6,8 @@
 //   wider numbers that a double  Double
 //     holds exactly, doubles
 //   an integer that a double     String keeping the digits, with a warning
-//     cannot hold exactly          (9007199254740993, 2^64)
+//     cannot hold exactly          (9007199254740993, 2^64; also a number
+//                                  beyond a double's range, 1e400)
 //   ISO dates ("2024-05-01",     Date; their text form is kept for export.
 //     "2024-05-01T10:20:30",     Forms with and without "Z" do not mix.
 //     with ".fff" and "Z")

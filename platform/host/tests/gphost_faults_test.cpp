@@ -165,9 +165,9 @@ TEST_F(GphostFaultTest, IntegersKeepTheirValue) {
   Outcome imported = gphost("import K.kvn big big.geojsonl");
   EXPECT_EQ(imported.exitCode, 0) << imported.err;
   EXPECT_EQ(imported.err,
-            "gphost: warning: big.geojsonl: property \"big\": integers that a Double cannot hold exactly (the first "
+            "gphost: warning: big.geojsonl: property \"big\": numbers that a Double cannot hold exactly (the first "
             "on line 1) keep their digits as text in a String field\n"
-            "gphost: warning: big.geojsonl: property \"odd\": integers that a Double cannot hold exactly (the first "
+            "gphost: warning: big.geojsonl: property \"odd\": numbers that a Double cannot hold exactly (the first "
             "on line 1) keep their digits as text in a String field\n");
   EXPECT_EQ(gphost("export K.kvn big -").out,
             R"({"type":"Feature","properties":{"big":"9223372036854775807","odd":"9007199254740993","even":9007199254740992},"geometry":null})"
