@@ -28,7 +28,10 @@ CursorObject::CursorObject(std::shared_ptr<Korvane> korvane, DatasetInfo dataset
       recycling_(recycling),
       oids_(std::move(oids)) {
   std::string sql = "SELECT oid";
-  for (int field : fields_) sql += ", " + Korvane::column(dataset_, field);
+  for (int field : fields_) {
+    sql += ", " + Korvane::column(dataset_, field);
+    types_.push_back(dataset_.fields[field].type);
+  }
   sql += " FROM " + Korvane::rowsTable(dataset_.id) + (oids_ ? " WHERE oid = ?" : " ORDER BY oid");
   statement_ = std::make_unique<Statement>(korvane_->db(), sql);
 }
@@ -58,12 +61,9 @@ bool CursorObject::stepToNextRow() {
 HRESULT CursorObject::NextRow(IHostRow** row) {
   return callOut("IHostCursor.NextRow", row, [&] {
     if (!stepToNextRow()) return S_OK;
-    std::vector<LONG> types;
-    types.reserve(fields_.size());
-    for (int field : fields_) types.push_back(dataset_.fields[field].type);
     win::ComPtr<RowObject> target = recycling_ && recycled_ ? recycled_ : make<RowObject>(korvane_, fieldList_);
     if (recycling_) recycled_ = target;
-    target->load(*statement_, types);
+    target->load(*statement_, types_);
     *row = target.detach();
     return S_OK;
   });

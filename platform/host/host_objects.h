@@ -265,6 +265,7 @@ class CursorObject final : public ComObject<CursorObject, IHostCursor> {
   std::shared_ptr<Korvane> korvane_;
   DatasetInfo dataset_;
   std::vector<int> fields_;  // positions in the dataset
+  std::vector<LONG> types_;  // of the fields
   win::ComPtr<FieldsObject> fieldList_;
   bool recycling_;
   std::optional<std::vector<LONG>> oids_;
