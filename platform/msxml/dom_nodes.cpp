@@ -71,41 +71,14 @@ class PlainNodeObject final : public NodeImpl<IXMLDOMNode> {
 };
 
 // ---------------------------------------------------------------------------
-// Lists
+// Lists: of selected nodes, of an element's attributes
 // ---------------------------------------------------------------------------
 
-class ListBase {
+template <class Interface>
+class NodeCollection : public UnknownImpl<Interface> {
  public:
-  ULONG addRef() { return ++count_; }
-  template <class Self>
-  ULONG release(Self* self) {
-    ULONG left = --count_;
-    if (left == 0) delete self;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> count_{1};
-};
-
-template <class Interface, class Self>
-HRESULT queryList(Self* self, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, Interface::iid)) return E_NOINTERFACE;
-  self->AddRef();
-  *object = static_cast<Interface*>(self);
-  return S_OK;
-}
-
-class NodeListObject final : public IXMLDOMNodeList, ListBase {
- public:
-  NodeListObject(std::shared_ptr<DomTree> tree, std::vector<pugi::xpath_node> nodes)
+  NodeCollection(std::shared_ptr<DomTree> tree, std::vector<pugi::xpath_node> nodes)
       : tree_(std::move(tree)), nodes_(std::move(nodes)) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override { return queryList<IXMLDOMNodeList>(this, iid, object); }
-  ULONG AddRef() override { return addRef(); }
-  ULONG Release() override { return release(this); }
 
   HRESULT get_length(LONG* length) override {
     if (!length) return fail(E_POINTER, u"Invalid pointer.");
@@ -119,6 +92,16 @@ class NodeListObject final : public IXMLDOMNodeList, ListBase {
     *node = wrapNode(tree_, nodes_[static_cast<std::size_t>(index)]);
     return S_OK;
   }
+
+ private:
+  std::shared_ptr<DomTree> tree_;
+  std::vector<pugi::xpath_node> nodes_;
+};
+
+class NodeListObject final : public NodeCollection<IXMLDOMNodeList> {
+ public:
+  using NodeCollection::NodeCollection;
+
   HRESULT raw_nextNode(IXMLDOMNode** node) override {
     HRESULT hr = get_item(static_cast<LONG>(next_), node);
     if (hr == S_OK) ++next_;
@@ -126,48 +109,21 @@ class NodeListObject final : public IXMLDOMNodeList, ListBase {
   }
 
  private:
-  ~NodeListObject() = default;
-  friend class ListBase;
-
-  std::shared_ptr<DomTree> tree_;
-  std::vector<pugi::xpath_node> nodes_;
   std::size_t next_ = 0;
 };
 
-class AttributeMapObject final : public IXMLDOMNamedNodeMap, ListBase {
+// The attributes the element has when it is asked for them.
+class AttributeMapObject final : public NodeCollection<IXMLDOMNamedNodeMap> {
  public:
   AttributeMapObject(std::shared_ptr<DomTree> tree, pugi::xml_node element)
-      : tree_(std::move(tree)), element_(element) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    return queryList<IXMLDOMNamedNodeMap>(this, iid, object);
-  }
-  ULONG AddRef() override { return addRef(); }
-  ULONG Release() override { return release(this); }
-
-  HRESULT get_length(LONG* length) override {
-    if (!length) return fail(E_POINTER, u"Invalid pointer.");
-    *length = static_cast<LONG>(std::distance(element_.attributes_begin(), element_.attributes_end()));
-    return S_OK;
-  }
-  HRESULT get_item(LONG index, IXMLDOMNode** attribute) override {
-    if (!attribute) return fail(E_POINTER, u"Invalid pointer.");
-    *attribute = nullptr;
-    LONG at = 0;
-    for (pugi::xml_attribute candidate : element_.attributes()) {
-      if (at++ != index) continue;
-      *attribute = wrapNode(tree_, pugi::xpath_node(candidate, element_));
-      return S_OK;
-    }
-    return S_FALSE;
-  }
+      : NodeCollection(std::move(tree), attributesOf(element)) {}
 
  private:
-  ~AttributeMapObject() = default;
-  friend class ListBase;
-
-  std::shared_ptr<DomTree> tree_;
-  pugi::xml_node element_;
+  static std::vector<pugi::xpath_node> attributesOf(pugi::xml_node element) {
+    std::vector<pugi::xpath_node> attributes;
+    for (pugi::xml_attribute attribute : element.attributes()) attributes.emplace_back(attribute, element);
+    return attributes;
+  }
 };
 
 const char* nodeNameOf(const pugi::xpath_node& node) {

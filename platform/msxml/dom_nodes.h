@@ -37,17 +37,16 @@ class NodeHandle {
 IXMLDOMNode* wrapNode(const std::shared_ptr<DomTree>& tree, const pugi::xpath_node& node);
 IXMLDOMNode* wrapDocument(const std::shared_ptr<DomTree>& tree);
 
-// The calls of IXMLDOMNode for an object whose interface is Interface (or
-// derives from IXMLDOMNode by it).
-template <class Interface>
-class NodeImpl : public Interface, public NodeHandle {
+// IUnknown for an object of Interface, which also answers for the interfaces
+// Interface derives from that are listed in Also. Objects start with one
+// reference and delete themselves at 0.
+template <class Interface, class... Also>
+class UnknownImpl : public Interface {
  public:
-  using NodeHandle::NodeHandle;
-
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IXMLDOMNode::iid) && !IsEqualGUID(iid, Interface::iid)) {
+    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, Interface::iid) && !(IsEqualGUID(iid, Also::iid) || ...)) {
       return E_NOINTERFACE;
     }
     AddRef();
@@ -61,6 +60,20 @@ class NodeImpl : public Interface, public NodeHandle {
     return left;
   }
 
+ protected:
+  virtual ~UnknownImpl() = default;
+
+ private:
+  std::atomic<ULONG> count_{1};
+};
+
+// The calls of IXMLDOMNode for an object whose interface is Interface (or
+// derives from IXMLDOMNode by it).
+template <class Interface>
+class NodeImpl : public UnknownImpl<Interface, IXMLDOMNode>, public NodeHandle {
+ public:
+  using NodeHandle::NodeHandle;
+
   HRESULT get_nodeName(BSTR* name) override;
   HRESULT get_nodeValue(VARIANT* value) override;
   HRESULT get_text(BSTR* text) override;
@@ -69,12 +82,6 @@ class NodeImpl : public Interface, public NodeHandle {
   HRESULT raw_appendChild(IXMLDOMNode* child, IXMLDOMNode** appended) override;
   HRESULT raw_selectSingleNode(BSTR query, IXMLDOMNode** node) override;
   HRESULT raw_selectNodes(BSTR query, IXMLDOMNodeList** nodes) override;
-
- protected:
-  virtual ~NodeImpl() = default;
-
- private:
-  std::atomic<ULONG> count_{1};
 };
 
 extern template class NodeImpl<IXMLDOMNode>;

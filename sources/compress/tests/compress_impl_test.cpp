@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/tests/test_text.h"
 #include "sources/compress/GpZefCompressorsInfo.h"
+#include "sources/compress/tests/failures.h"
 
 using namespace gpzefparams;
 
@@ -80,14 +81,9 @@ TEST(CompressImpl, ADatasetMakesItsPendingSwitchOrRefusesIt) {
   EXPECT_EQ(gpzef::CompressorsInfo::getName(compressor.getGuid()), u"LINE64");
   EXPECT_EQ(compressor.get_param("compressormustbe64bits"), u"false");
 
-  try {
-    driver.addDataset(u"OLD", withPendingSwitch(512));
-    FAIL() << "a 64-bit grid was taken at 512";
-  } catch (const decore::Exception& e) {
-    EXPECT_EQ(e.getMessage(),
-              u"Provided resolution (1e-007 for XY) cannot be set because 64 bits compressors are not supported in ZEF "
-              u"version 2");
-  }
+  EXPECT_EQ(compress_tests::failureOf([&] { driver.addDataset(u"OLD", withPendingSwitch(512)); }),
+            "Provided resolution (1e-007 for XY) cannot be set because 64 bits compressors are not supported in ZEF "
+            "version 2");
   EXPECT_EQ(driver.getDatasetCount(), 1u);
 
   driver.setRecordsPerBlock(1000);

@@ -11,6 +11,7 @@
 #include "core/guid.h"
 #include "core/tests/test_text.h"
 #include "sources/compress/GpZefCompressionParams.h"
+#include "sources/compress/tests/failures.h"
 #include "sources/compress/tests/xml_reading.h"
 
 using namespace gpzefparams;
@@ -109,12 +110,8 @@ TEST(CompressorsInfo, UnknownGuidsHaveNoFamilyAndNoSize) {
     EXPECT_EQ(fieldCountsOf(guid), "any");
     EXPECT_TRUE(info::supportsCurves(guid));
     EXPECT_EQ(info::getName(guid), utils::guidToString(guid));
-    try {
-      info::getValueSize(guid, LogicalField(kFieldInteger, u"A", kFormatVersion512));
-      FAIL() << "a size for a GUID outside the registry";
-    } catch (const decore::Exception& e) {
-      EXPECT_EQ(e.getMessage(), u"Unknown compressor's GUID '" + utils::guidToString(guid) + u"'");
-    }
+    EXPECT_EQ(compress_tests::failureOf([&] { info::getValueSize(guid, LogicalField(kFieldInteger, u"A", 512)); }),
+              "Unknown compressor's GUID '" + decore::toUtf8(utils::guidToString(guid).c_str()) + "'");
   }
 }
 

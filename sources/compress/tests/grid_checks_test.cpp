@@ -9,9 +9,12 @@
 #include "Compressor/compressor_guids.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/tests/failures.h"
 #include "sources/compress/GpZefCompressorsInfo.h"
 
 using namespace gpzefparams;
+
+using compress_tests::failureOf;
 
 namespace {
 
@@ -35,16 +38,6 @@ PhysicalField shapeField(std::uint32_t version) {
 
 std::string nameOf(const Compressor& compressor) {
   return decore::toUtf8(gpzef::CompressorsInfo::getName(compressor.getGuid()).c_str());
-}
-
-template <typename Call>
-std::string failureOf(Call call) {
-  try {
-    call();
-  } catch (const decore::Exception& e) {
-    return decore::toUtf8(e.getMessage().c_str());
-  }
-  return "no failure";
 }
 
 TEST(GridChecks, ResolutionsBelow2304ReachAcrossTheBox) {

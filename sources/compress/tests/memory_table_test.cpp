@@ -12,6 +12,7 @@
 #include "Compressor/factory.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/tests/failures.h"
 #include "core/variant_compare.h"
 #include "core/variant_visitors.h"
 #include "platform/rereri/column_decoders.h"
@@ -19,6 +20,8 @@
 #include "testsupport/streams.h"
 
 using decore::gis_variant_t;
+
+using compress_tests::failureOf;
 
 namespace {
 
@@ -43,16 +46,6 @@ MemoryTable tableOf(const std::vector<std::vector<gis_variant_t>>& columns) {
     for (std::uint32_t r = 0; r < columns[c].size(); ++r) table.putValue(c, r, columns[c][r]);
   }
   return table;
-}
-
-template <typename Call>
-std::string failureOf(Call call) {
-  try {
-    call();
-  } catch (const decore::Exception& e) {
-    return decore::toUtf8(e.getMessage().c_str());
-  }
-  return "no failure";
 }
 
 TEST(MemoryTable, AccessBeyondTheTableFailsAndChangesNothing) {

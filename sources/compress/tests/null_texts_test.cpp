@@ -10,21 +10,13 @@
 #include "core/conversions.h"
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/tests/failures.h"
 
 using namespace gpzefcompress;
+using compress_tests::failureOf;
 using decore::str_t;
 
 namespace {
-
-template <typename Read>
-std::string failureOf(Read read, const char16_t* text) {
-  try {
-    read(text);
-  } catch (const decore::Exception& e) {
-    return decore::toUtf8(e.getMessage().c_str());
-  }
-  return "no failure";
-}
 
 TEST(NullTexts, IntegersFromHexOrDecimal) {
   struct Case {
@@ -39,7 +31,7 @@ TEST(NullTexts, IntegersFromHexOrDecimal) {
   };
   for (const Case& c : cases) EXPECT_EQ(getIntNull(c.text), c.value) << decore::toUtf8(c.text);
   for (const char16_t* bad : {u"", u"abc", u"42x", u"42 ", u"0xG1", u"2147483648", u"1.5", u"0x 1"}) {
-    EXPECT_EQ(failureOf(getIntNull, bad),
+    EXPECT_EQ(failureOf([&] { getIntNull(bad); }),
               "getIntNull failed :: null value [" + decore::toUtf8(bad) + "] is not a hex or int number");
   }
 }
@@ -55,7 +47,7 @@ TEST(NullTexts, DoublesFromTheirBitsOrDecimal) {
   EXPECT_EQ(getDoubleNull(u" -1e-3"), -1e-3);
   EXPECT_TRUE(std::isnan(getDoubleNull(u"0x7FF8000000000000")));
   for (const char16_t* bad : {u"1e999", u"-1e999", u"inf", u"", u"2.5x", u"0x1p3"}) {
-    EXPECT_EQ(failureOf(getDoubleNull, bad),
+    EXPECT_EQ(failureOf([&] { getDoubleNull(bad); }),
               "getDoubleNull failed :: null value [" + decore::toUtf8(bad) + "] is not a hex or float number");
   }
 }
@@ -68,8 +60,8 @@ TEST(NullTexts, CharactersQuotedOrAsNumbers) {
   EXPECT_EQ(getStrNull(u"  \"ab\"c\""), u'a') << "up to the last quote";
   EXPECT_EQ(getStrNull(u"\"\""), 0);
   EXPECT_EQ(getStrNull(u"65601"), 65) << "the low 16 bits";
-  EXPECT_EQ(failureOf(getStrNull, u"\"*"), "getStrNull failed :: null value [\"*] is not a valid string");
-  EXPECT_EQ(failureOf(getStrNull, u"x"), "getIntNull failed :: null value [x] is not a hex or int number");
+  EXPECT_EQ(failureOf([] { getStrNull(u"\"*"); }), "getStrNull failed :: null value [\"*] is not a valid string");
+  EXPECT_EQ(failureOf([] { getStrNull(u"x"); }), "getIntNull failed :: null value [x] is not a hex or int number");
 }
 
 TEST(NullTexts, HexBytesInEitherOrder) {

@@ -14,6 +14,7 @@
 #include "core/exception.h"
 #include "core/tests/test_text.h"
 #include "core/variant_visitors.h"
+#include "sources/compress/tests/failures.h"
 #include "sources/compress/GpZefCompressorsInfo.h"
 
 using namespace gpzefparams;
@@ -94,12 +95,8 @@ TEST(ParametersSet, ReservedNamesAreRefusedAndTheSetStaysAsItWas) {
   LogicalField field(kFieldInteger, u"A", 512);
   Compressor compressor(field, 512, 0, 0);
   auto refuses = [](ParametersSet& set, const char* name) {
-    try {
-      set.set_param(name, u"x");
-      return std::string("stored");
-    } catch (const decore::Exception& e) {
-      return decore::toUtf8(e.getMessage().c_str());
-    }
+    std::string failure = compress_tests::failureOf([&] { set.set_param(name, u"x"); });
+    return failure == "no failure" ? std::string("stored") : failure;
   };
   for (const char* name : {"type", "name", "src_name", "width", "precision", "formatter_guid", "formatter_params",
                            "nullable", "null_value"}) {
@@ -190,12 +187,8 @@ TEST(CompressParameters, ADuplicatedFieldIsRefusedBeforeAnythingChanges) {
   target.addPhysicalField(physicalOf(kFieldInteger, u"A", false));
   other.addPhysicalField(physicalOf(kFieldInteger, u"A", true));
   other.addPhysicalField(physicalOf(kFieldInteger, u"A", true));
-  try {
-    target.mergeFields(other, true);
-    FAIL() << "the duplicate was taken";
-  } catch (const decore::Exception& e) {
-    EXPECT_EQ(e.getMessage(), u"Compression parameters for field A are duplicated.");
-  }
+  EXPECT_EQ(compress_tests::failureOf([&] { target.mergeFields(other, true); }),
+            "Compression parameters for field A are duplicated.");
   EXPECT_FALSE(target.getPhysicalField(0).getLogicalField(0).isNullable());
   EXPECT_EQ(target.getPhysicalField(0).getCompressor().get_param("zflag"), u"false");
 }

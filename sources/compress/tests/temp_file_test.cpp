@@ -9,12 +9,15 @@
 
 #include "core/exception.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/tests/failures.h"
 #include "platform/win/codepage.h"
 #include "platform/win/file_io.h"
 #include "platform/win/paths.h"
 #include "platform/win/temp_files.h"
 
 using gpzefcompress::CGpZefTempFile;
+
+using compress_tests::failureOf;
 
 namespace {
 
@@ -27,16 +30,6 @@ std::string textOf(const decore::blob_t& blob) {
 }
 
 std::filesystem::path pathOf(const CGpZefTempFile& store) { return win::nativePath(store.getFileName().c_str()); }
-
-template <typename Call>
-std::string failureOf(Call call) {
-  try {
-    call();
-  } catch (const decore::Exception& e) {
-    return decore::toUtf8(e.getMessage().c_str());
-  }
-  return "no failure";
-}
 
 const char* kWriteFailed = "Can't write compressed data to temporary storage";
 const char* kReadFailed = "Can't read compressed data from temporary storage";
