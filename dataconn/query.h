@@ -77,11 +77,13 @@ class QueryTableImpl : public QueryImpl<Interface, Result> {
   decore::str_t tableName_;
 };
 
+// setColumnName implements the kind interface's when it is an IQueryColumn
+// and is the template's own otherwise.
 template <typename Interface, typename Result>
 class QueryColumnImpl : public QueryTableImpl<Interface, Result> {
  public:
   using QueryTableImpl<Interface, Result>::QueryTableImpl;
-  void setColumnName(const decore::str_t& name) override { columnName_ = name; }
+  void setColumnName(const decore::str_t& name) { columnName_ = name; }
 
  protected:
   const decore::str_t& columnName() const { return columnName_; }

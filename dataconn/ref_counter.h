@@ -34,19 +34,27 @@ class RefCounter {
   virtual void addRef() { count_.fetch_add(1, std::memory_order_relaxed); }
   // Destroys the complete object when the count reaches 0.
   virtual void release() {
-    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (dropReference()) delete this;
   }
+
+ protected:
+  // True when the last reference went.
+  bool dropReference() { return count_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
  private:
   std::atomic<std::int32_t> count_{1};
 };
 
-// The interface's addRef and release are the counter's.
+// The interface's addRef and release are the counter's. The object is
+// deleted through the interface, the first base: a compiler that guesses
+// the destructor then frees the object's own address, not the counter's.
 template <typename Interface>
 class RefCounterImpl : public Interface, public RefCounter {
  public:
   void addRef() override { RefCounter::addRef(); }
-  void release() override { RefCounter::release(); }
+  void release() override {
+    if (dropReference()) delete this;
+  }
 };
 
 }  // namespace gpzef

@@ -92,6 +92,14 @@ void ResultState::setError(bool ok, int code, const decore::str_t& text) {
   complete(ok);
 }
 
+void ResultState::setFailed(int code, const decore::str_t& text) {
+  MutexLock hold(mutex_);
+  if (terminated_) return;
+  errorCode_ = code;
+  errorText_ = text;
+  succeeded_ = false;
+}
+
 void ResultState::setTerminated() {
   MutexLock hold(mutex_);
   if (terminated_) return;

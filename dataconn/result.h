@@ -68,6 +68,7 @@ class ResultState {
   void setCompleted(bool ok);
   void setProgress(int value);
   void setError(bool ok, int code, const decore::str_t& text);
+  void setFailed(int code, const decore::str_t& text);
   // Completes with 1000 "Query has been terminated." for good.
   void setTerminated();
   void lock();
@@ -134,6 +135,9 @@ class ResultImpl : public RefCounterImpl<Interface> {
   void setProgress(int value) { state_.setProgress(value); }
   // Stores code and text, then completes.
   void setError(bool ok, int code, const decore::str_t& text) { state_.setError(ok, code, text); }
+  // Stores code and text and clears the success flag without completing:
+  // a part of the work records its failure, which the query then completes.
+  void setFailed(int code, const decore::str_t& text) { state_.setFailed(code, text); }
   void setTerminated() { state_.setTerminated(); }
   // The kind results take the same lock around their own values.
   void lock() { state_.lock(); }

@@ -20,7 +20,9 @@ class ITask : public IRefCounter {
   // Asks the work to stop; it polls for it.
   virtual void cancel() = 0;
   // The task manager ended the task: its worker thread was given up, or the
-  // task was dropped before it ran.
+  // task was dropped before it ran. A terminated task stays cancelled for
+  // good: a given-up thread still runs its work, and the work must see the
+  // cancel that it did not heed in time, or it would never stop.
   virtual void onTerminated() = 0;
 };
 
@@ -36,7 +38,7 @@ class TaskImpl : public RefCounterImpl<Interface> {
 
   void setTag(std::intptr_t tag) override { tag_ = tag; }
   void cancel() override { SetEvent(cancelEvent_); }
-  void onTerminated() override { ResetEvent(cancelEvent_); }
+  void onTerminated() override { SetEvent(cancelEvent_); }
   virtual bool isCancelled() { return WaitForSingleObject(cancelEvent_, 0) == WAIT_OBJECT_0; }
 
  protected:

@@ -97,12 +97,12 @@ TEST(QueryExecution, TheComErrorTextIsCutTo1023Characters) {
   EXPECT_EQ(std::u16string(text.c_str()).substr(0, 16), u"Code = 80004005\n");
 }
 
-TEST(QueryExecution, TerminationCompletesWith1000AndResetsTheCancel) {
+TEST(QueryExecution, TerminationCompletesWith1000AndLeavesTheQueryCancelled) {
   auto query = newQuery([](TrialQuery&) {});
   query->cancel();
   EXPECT_TRUE(query->isCancelled());
   query->onTerminated();
-  EXPECT_FALSE(query->isCancelled());
+  EXPECT_TRUE(query->isCancelled());
   gpzef::RefPtr<gpzef::IResult> result = query->getResult();
   EXPECT_TRUE(result->isCompleted());
   EXPECT_EQ(result->getErrorCode(), 1000);

@@ -99,6 +99,21 @@ TEST_F(ResultTest, AnErrorCompletesTheResultAndSignalsBothWays) {
                                             Message(kCompletionWindow, 0x402, 3, 4)}));
 }
 
+TEST_F(ResultTest, AFailureRecordedByTheWorkWaitsForItsCompletion) {
+  result->setCompletionNotify(kCompletionWindow, 0x402, 3, 4);
+  result->setFailed(2, u"Can't open table");
+  EXPECT_FALSE(result->isCompleted());
+  EXPECT_FALSE(result->isSucceeded());
+  EXPECT_EQ(result->getErrorCode(), 2);
+  EXPECT_EQ(std::u16string(result->getErrorText()), u"Can't open table");
+  EXPECT_FALSE(isSet(result->getCompletionEvent()));
+  EXPECT_FALSE(isSet(result->getProgressEvent()));
+  EXPECT_TRUE(posted().empty());
+  result->setTerminated();
+  result->setFailed(2, u"late");
+  EXPECT_EQ(result->getErrorCode(), 1000) << "nothing overwrites a termination";
+}
+
 TEST_F(ResultTest, WithoutWindowsNothingIsPosted) {
   result->setProgress(10);
   result->setCompleted(true);

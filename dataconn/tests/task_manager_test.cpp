@@ -147,6 +147,7 @@ TEST(TaskManager, TerminatingAQueuedTaskDropsItBeforeItRuns) {
   pool->terminateTask(asTask(queued), 0, 0);
   EXPECT_EQ(pool->getPendingCount(), 0);
   expectTerminated(*queued);
+  EXPECT_TRUE(queued->isCancelled());
   gate.open();
   ASSERT_TRUE(completes(blocker->count()));
   EXPECT_TRUE(blocker->count().isSucceeded());
@@ -181,6 +182,27 @@ TEST(TaskManager, ARunningTaskThatIgnoresCancelLosesItsThreadAndTheWorkerGoesOn)
   ASSERT_TRUE(eventually([&] { return stuck->returned.load(); }));
   expectTerminated(*stuck);
   EXPECT_TRUE(eventually([&] { return threadCount() == before + 2; }));
+}
+
+TEST(TaskManager, AGivenUpThreadSeesItsTaskCancelled) {
+  auto pool = newPool(1);
+  Gate gate;
+  std::atomic<bool> sawCancel{false};
+  // Late to look: it waits for the gate first, then polls for the cancel
+  // it was given before its thread was given up.
+  auto late = newQuery([&](TrialQuery& self) {
+    self.waitFor(gate, false);
+    sawCancel = self.isCancelled();
+  });
+  pool->addTask(asTask(late));
+  ASSERT_TRUE(eventually([&] { return isRunning(late); }));
+
+  pool->terminateTask(asTask(late), 0, 0);
+  expectTerminated(*late);
+  gate.open();
+  ASSERT_TRUE(eventually([&] { return late->returned.load(); }));
+  EXPECT_TRUE(sawCancel);
+  expectTerminated(*late);
 }
 
 TEST(TaskManager, ARunningTaskThatHonoursCancelEndsWithinItsWaitAndKeepsItsThread) {

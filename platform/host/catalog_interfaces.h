@@ -173,7 +173,9 @@ struct IHostFeatureClass : IHostTable {
   ~IHostFeatureClass() = default;
 };
 
-// No dataset of a file korvane offers it; declared for the callers that ask.
+// Offered by the relationship classes that IWorkspace.get_Datasets gives
+// for kRelationshipClassType (relationship_classes.h); the origin class is
+// the one on the primary-key side.
 struct IHostRelationshipClass : IUnknown {
   static constexpr IID iid = {0x22B00693, 0x8895, 0x11D2, {0x8A, 0x0D, 0x00, 0x60, 0x97, 0xAF, 0xF4, 0x4E}};
   static constexpr const char* name = "IHostRelationshipClass";

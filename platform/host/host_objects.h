@@ -11,6 +11,7 @@
 //   value_objects.cpp    shapes, memory blobs and rasters held by row values
 //   index_objects.cpp    attribute indexes and index lists
 //   name_objects.cpp     names, configuration keywords, workspace factory
+//   relationship_objects.cpp  relationship classes (relationship_objects.h)
 #pragma once
 
 #include <memory>

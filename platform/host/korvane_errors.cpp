@@ -64,4 +64,12 @@ void throwReadOnlyWorkspace(const std::filesystem::path& folder) {
   throw KorvaneError(folder.string() + ": the korvane was opened for reading only", true);
 }
 
+void throwNotRelatable(const std::filesystem::path& folder, std::string_view dataset) {
+  throw KorvaneError(folder.string() + ": " + quoted(dataset) + " is neither a table nor a feature class", true);
+}
+
+void throwNoSuchField(const std::filesystem::path& folder, std::string_view dataset, std::string_view field) {
+  throw KorvaneError(folder.string() + ": " + quoted(dataset) + " has no field named " + quoted(field), true);
+}
+
 }  // namespace host

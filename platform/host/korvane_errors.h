@@ -35,5 +35,9 @@ class KorvaneError : public std::runtime_error {
 [[noreturn]] void throwMissingDataset(const std::filesystem::path& folder, std::int64_t id);
 [[noreturn]] void throwInvalidDatasetName(std::string_view name, std::string_view reason);
 [[noreturn]] void throwReadOnlyWorkspace(const std::filesystem::path& folder);
+// A relationship class relates tables and feature classes by their fields.
+[[noreturn]] void throwNotRelatable(const std::filesystem::path& folder, std::string_view dataset);
+[[noreturn]] void throwNoSuchField(const std::filesystem::path& folder, std::string_view dataset,
+                                   std::string_view field);
 
 }  // namespace host

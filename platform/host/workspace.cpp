@@ -1,6 +1,7 @@
 // The workspace of a file korvane, its dataset enumerations and its feature
 // datasets.
 #include "platform/host/host_objects.h"
+#include "platform/host/relationship_objects.h"
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
 
@@ -52,6 +53,10 @@ HRESULT Workspace::get_Datasets(LONG type, IHostDatasetEnum** datasets) {
   return callOutWith(
       "IWorkspace.get_Datasets", [&] { return argumentText(type); }, datasets,
       [&] {
+        if (type == kRelationshipClassType) {
+          *datasets = relationshipClassEnum(win::ComPtr<Workspace>(this)).detach();
+          return S_OK;
+        }
         std::vector<DatasetInfo> chosen;
         for (DatasetInfo& info : korvane_->datasets()) {
           if (type == kDatasetAny ? info.featureDataset == 0 : info.type == type) chosen.push_back(std::move(info));
