@@ -5,6 +5,8 @@
 
 #include "Compressor/compressor_guids.h"
 #include "core/exception.h"
+#include "dataconn/description_results.h"
+#include "sources/GpZefDataConnWotUtils.h"
 #include "sources/compress/GpZefFieldTypes.h"
 
 namespace gpzef {
@@ -49,6 +51,18 @@ constexpr Twin kTwins[] = {
       u"version 2",
       xyResolution, zPart.c_str());
   decore::src_location_t(u"sources\\compress\\GpZefCompressExternalUtils", __LINE__).raise(message);
+}
+
+// Resolutions that the source or the parameters do not give stay below 0.
+constexpr double kNoSourceResolution = -10.0;
+constexpr double kNoStoredResolution = -11.0;
+
+void warnOfDifference(gpzef_utils::Messages* sink, const char16_t* axis, const decore::str_t& suffix, double stored,
+                      double source) {
+  if (source <= 0 || stored <= 0 || stored == source) return;
+  decore::str_t warning;
+  warning.format(u"%s resolution%s differs from source (%.8g instead of %.8g)", axis, suffix.c_str(), stored, source);
+  gpzef_utils::Messages::addNonEmptyWarning(sink, warning);
 }
 
 }  // namespace
@@ -124,6 +138,23 @@ void normaliseGeometryParameters(gpzefparams::CompressParameters& parameters) {
       field.setCompressor(compressor);
     }
   }
+}
+
+void reportResolutionDifferences(gpzef_utils::Messages* sink, IConnection& connection, const decore::str_t& tableName,
+                                 const gpzefparams::CompressParameters& parameters, std::int32_t mode) {
+  int shape = parameters.findShapeField();
+  if (shape < 0) return;
+  RefPtr<IResultGeometryDescription> geometry = describeGeometry(connection, tableName);
+  double sourceXY = kNoSourceResolution, sourceZ = kNoSourceResolution, sourceM = kNoSourceResolution;
+  geometry->getResolutions(sourceXY, sourceZ, sourceM);
+  const gpzefparams::Compressor& compressor = parameters.getPhysicalField(shape).getCompressor();
+  double storedXY = compressor.get_param("gridsize", kNoStoredResolution);
+  double storedZ = compressor.get_param("gridsizez", kNoStoredResolution);
+  decore::str_t suffix;
+  if (mode == kResolutionsOfParametersFile) suffix = u" in resulting parameters file";
+  if (mode == kResolutionsOfCompressedData) suffix = u" of compressed data";
+  warnOfDifference(sink, u"XY", suffix, storedXY, sourceXY);
+  warnOfDifference(sink, u"Z", suffix, storedZ, sourceZ);
 }
 
 }  // namespace gpzef

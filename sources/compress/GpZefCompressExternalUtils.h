@@ -6,7 +6,7 @@
 // from format version 2304 on. These functions keep a shape field's grid
 // within that limit: they raise a resolution that is too fine for 512,
 // decide when a resolution needs a 64-bit compressor, and switch to it or
-// refuse.
+// refuse; and they warn when the stored grid differs from the source's.
 //
 // The compressor parameters read and written: "shiftx", "shifty", "shiftz",
 // "gridsize", "gridsizez", "precision", "gridsizeislocked",
@@ -16,6 +16,9 @@
 #include <cstdint>
 
 #include "core/bbox.h"
+#include "core/str.h"
+#include "core/tool_utils.h"
+#include "dataconn/connection.h"
 #include "sources/compress/GpZefCompressionParams.h"
 
 namespace gpzef {
@@ -55,5 +58,20 @@ void applyPending64BitSwitch(gpzefparams::Compressor& compressor);
 // applyPending64BitSwitch for the compressor of every physical field that
 // holds a Shape logical field.
 void normaliseGeometryParameters(gpzefparams::CompressParameters& parameters);
+
+// What reportResolutionDifferences names the stored grid after; any other
+// mode names nothing.
+constexpr std::int32_t kResolutionsOfParametersFile = 0;  // " in resulting parameters file"
+constexpr std::int32_t kResolutionsOfCompressedData = 1;  // " of compressed data"
+
+// A warning through the sink (which may be missing) for each of "gridsize"
+// and "gridsizez" of the first shape field that differs from the table's
+// own XY or Z resolution: "XY resolution%s differs from source (%.8g
+// instead of %.8g)", stored value first, and the same for "Z resolution".
+// A grid that either side does not give (unset, or at most 0) is never
+// compared. Parameters without a shape field ask nothing; the failures of
+// the geometry description pass on.
+void reportResolutionDifferences(gpzef_utils::Messages* sink, IConnection& connection, const decore::str_t& tableName,
+                                 const gpzefparams::CompressParameters& parameters, std::int32_t mode);
 
 }  // namespace gpzef

@@ -4,13 +4,14 @@
 
 namespace gpzef {
 
-CompressDataset::CompressDataset(const decore::str_t& tableName, const gpzefparams::CompressParameters& parameters)
-    : tableName(tableName), parameters(parameters) {
+CompressDataset::CompressDataset(const ConnectedTable& table, const gpzefparams::CompressParameters& parameters)
+    : table(table), parameters(parameters) {
   normaliseGeometryParameters(this->parameters);
 }
 
-void CGpZefCompressImpl::addDataset(const decore::str_t& tableName, const gpzefparams::CompressParameters& parameters) {
-  datasets_.emplace_back(tableName, parameters);
+void CGpZefCompressImpl::addDataset(const RefPtr<IConnection>& connection, const decore::str_t& tableName,
+                                    const gpzefparams::CompressParameters& parameters) {
+  datasets_.emplace_back(ConnectedTable{connection, tableName}, parameters);
 }
 
 void CGpZefCompressImpl::setProgress(double percent) {

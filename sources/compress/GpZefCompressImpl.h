@@ -7,19 +7,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ref_ptr.h"
 #include "core/str.h"
 #include "core/tool_utils.h"
+#include "dataconn/connection.h"
+#include "sources/GpZefDataConnWotUtils.h"
 #include "sources/compress/GpZefCompressionParams.h"
 
 namespace gpzef {
 
-// One dataset of a run: its table and its parameters, in which a pending
-// 64-bit switch of the shape field is made (or refused) on construction
-// (normaliseGeometryParameters), before anything is compressed.
+// One dataset of a run: the table its records come from and its
+// parameters, in which a pending 64-bit switch of the shape field is made
+// (or refused) on construction (normaliseGeometryParameters), before
+// anything is compressed.
 struct CompressDataset {
-  CompressDataset(const decore::str_t& tableName, const gpzefparams::CompressParameters& parameters);
+  CompressDataset(const ConnectedTable& table, const gpzefparams::CompressParameters& parameters);
 
-  decore::str_t tableName;
+  ConnectedTable table;
   gpzefparams::CompressParameters parameters;
 };
 
@@ -27,7 +31,9 @@ class CGpZefCompressImpl : public gpzef_utils::FunctionImplBase {
  public:
   void release() override { delete this; }
 
-  void addDataset(const decore::str_t& tableName, const gpzefparams::CompressParameters& parameters);
+  // The item holds its own reference to the connection.
+  void addDataset(const RefPtr<IConnection>& connection, const decore::str_t& tableName,
+                  const gpzefparams::CompressParameters& parameters);
   std::size_t getDatasetCount() const { return datasets_.size(); }
   // REQUIRES: index below the count.
   const CompressDataset& getDataset(std::size_t index) const { return datasets_[index]; }

@@ -10,6 +10,7 @@
 #include "core/tests/test_text.h"
 #include "sources/compress/GpZefCompressorsInfo.h"
 #include "sources/compress/tests/failures.h"
+#include "sources/compress/tests/korvane_tables.h"
 
 using namespace gpzefparams;
 
@@ -52,6 +53,15 @@ TEST(CompressImpl, ANewDriverHasTheDefaults) {
   driver.setProgressSink(&sink);
   driver.setProgress(8.5);
   EXPECT_EQ(sink.seen, std::vector<double>{8.5});
+
+  driver.setRecordsPerBlock(1000);
+  driver.setBlockingFile(u"comp.blk");
+  driver.setBlockLevel(2);
+  driver.setExactRecordCount(true);
+  EXPECT_EQ(driver.getRecordsPerBlock(), 1000u);
+  EXPECT_EQ(driver.getBlockingFile(), u"comp.blk");
+  EXPECT_EQ(driver.getBlockLevel(), 2);
+  EXPECT_TRUE(driver.isExactRecordCount());
 }
 
 TEST(CompressImpl, TheIndexFileIsNamedAfterTheMainFile) {
@@ -71,29 +81,30 @@ TEST(CompressImpl, TheIndexFileIsNamedAfterTheMainFile) {
   }
 }
 
-TEST(CompressImpl, ADatasetMakesItsPendingSwitchOrRefusesIt) {
+}  // namespace
+
+class CompressImplDatasets : public compress_tests::KorvaneTablesTest {};
+
+TEST_F(CompressImplDatasets, ADatasetKeepsItsConnectionAndMakesItsPendingSwitchOrRefusesIt) {
   Settings driver;
-  driver.addDataset(u"ROADS", withPendingSwitch(2304));
+  {
+    gpzef::ConnectedTable borders = connectedTable(u"borders");
+    driver.addDataset(borders.connection, borders.tableName, withPendingSwitch(2304));
+  }
   ASSERT_EQ(driver.getDatasetCount(), 1u);
   const gpzef::CompressDataset& dataset = driver.getDataset(0);
-  EXPECT_EQ(dataset.tableName, u"ROADS");
+  EXPECT_EQ(dataset.table.tableName, u"borders");
+  // The caller's reference is gone: the item holds one of its own.
+  ASSERT_TRUE(dataset.table.connection);
+  EXPECT_EQ(gpzef::describeGeometry(*dataset.table.connection, dataset.table.tableName)->getShapeType(), 3);
   const Compressor& compressor = dataset.parameters.getPhysicalField(0).getCompressor();
   EXPECT_EQ(gpzef::CompressorsInfo::getName(compressor.getGuid()), u"LINE64");
   EXPECT_EQ(compressor.get_param("compressormustbe64bits"), u"false");
 
-  EXPECT_EQ(compress_tests::failureOf([&] { driver.addDataset(u"OLD", withPendingSwitch(512)); }),
+  gpzef::ConnectedTable counties = connectedTable(u"counties");
+  EXPECT_EQ(compress_tests::failureOf(
+                [&] { driver.addDataset(counties.connection, counties.tableName, withPendingSwitch(512)); }),
             "Provided resolution (1e-007 for XY) cannot be set because 64 bits compressors are not supported in ZEF "
             "version 2");
   EXPECT_EQ(driver.getDatasetCount(), 1u);
-
-  driver.setRecordsPerBlock(1000);
-  driver.setBlockingFile(u"comp.blk");
-  driver.setBlockLevel(2);
-  driver.setExactRecordCount(true);
-  EXPECT_EQ(driver.getRecordsPerBlock(), 1000u);
-  EXPECT_EQ(driver.getBlockingFile(), u"comp.blk");
-  EXPECT_EQ(driver.getBlockLevel(), 2);
-  EXPECT_TRUE(driver.isExactRecordCount());
 }
-
-}  // namespace
