@@ -75,7 +75,7 @@ class PlainNodeObject final : public NodeImpl<IXMLDOMNode> {
 // ---------------------------------------------------------------------------
 
 template <class Interface>
-class NodeCollection : public UnknownImpl<Interface> {
+class NodeCollection : public win::UnknownImpl<Interface> {
  public:
   NodeCollection(std::shared_ptr<DomTree> tree, std::vector<pugi::xpath_node> nodes)
       : tree_(std::move(tree)), nodes_(std::move(nodes)) {}

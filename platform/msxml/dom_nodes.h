@@ -2,13 +2,13 @@
 // (several objects may stand for one node), each holding its tree.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "platform/msxml/dom_tree.h"
 #include "platform/msxml/msxml.h"
 #include "platform/win/hresult.h"
+#include "platform/win/unknown_impl.h"
 
 namespace msxml {
 
@@ -37,40 +37,10 @@ class NodeHandle {
 IXMLDOMNode* wrapNode(const std::shared_ptr<DomTree>& tree, const pugi::xpath_node& node);
 IXMLDOMNode* wrapDocument(const std::shared_ptr<DomTree>& tree);
 
-// IUnknown for an object of Interface, which also answers for the interfaces
-// Interface derives from that are listed in Also. Objects start with one
-// reference and delete themselves at 0.
-template <class Interface, class... Also>
-class UnknownImpl : public Interface {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, Interface::iid) && !(IsEqualGUID(iid, Also::iid) || ...)) {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<Interface*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++count_; }
-  ULONG Release() override {
-    ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~UnknownImpl() = default;
-
- private:
-  std::atomic<ULONG> count_{1};
-};
-
 // The calls of IXMLDOMNode for an object whose interface is Interface (or
 // derives from IXMLDOMNode by it).
 template <class Interface>
-class NodeImpl : public UnknownImpl<Interface, IXMLDOMNode>, public NodeHandle {
+class NodeImpl : public win::UnknownImpl<Interface, IXMLDOMNode>, public NodeHandle {
  public:
   using NodeHandle::NodeHandle;
 
