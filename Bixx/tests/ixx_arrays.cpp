@@ -28,8 +28,7 @@ Decoded decodeCompressed(FileBytes file, u64 begin, u64 limit, u64 count, std::u
   Decoded out;
   std::optional<u64> nullAt;
   try {
-    zefdb::NumlenDecoder coder(in, {wide ? zefdb::NumlenWidth::bits64 : zefdb::NumlenWidth::bits32,
-                                    zefdb::Layout::v2});
+    zefdb::NumlenDecoder coder(in, {wide ? zefdb::NumlenWidth::bits64 : zefdb::NumlenWidth::bits32, zefdb::Layout::v2});
     constexpr u64 kChunk = 512;
     std::int64_t values[kChunk];
     std::uint8_t nulls[kChunk];

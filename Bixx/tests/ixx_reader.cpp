@@ -81,11 +81,11 @@ IxxDirectory readDirectory(FileBytes file, const IxxPrefix& prefix) {
     Guid expected{};
     expected[0] = kSections[i];
     if (id != expected) {
-      ixx_fault::sectionId(entry.text(), zefdb::zef_detail::guidText(id),
-                           zefdb::zef_detail::guidText(expected));
+      ixx_fault::sectionId(entry.text(), zefdb::zef_detail::guidText(id), zefdb::zef_detail::guidText(expected));
     }
     offsets[i] = in.vluint15(entry);
-    if (offsets[i] > directoryAt) zef_fault::offsetOutside(entry, "section offset", offsets[i], kPrefixSize, directoryAt);
+    if (offsets[i] > directoryAt)
+      zef_fault::offsetOutside(entry, "section offset", offsets[i], kPrefixSize, directoryAt);
   }
   if (in.pos() != file.size())
     ixx_fault::partEnd(where.structure, "the directory", in.pos(), "the end of the file", file.size());
@@ -98,8 +98,8 @@ IxxDirectory readDirectory(FileBytes file, const IxxPrefix& prefix) {
                                directory.data);
   }
   if (directory.blockOffsets < directory.highKeys) {
-    ixx_fault::partsOutOfOrder(where.structure, "the block-offset array", directory.blockOffsets,
-                               "the high-key array", directory.highKeys);
+    ixx_fault::partsOutOfOrder(where.structure, "the block-offset array", directory.blockOffsets, "the high-key array",
+                               directory.highKeys);
   }
   return directory;
 }
@@ -226,7 +226,8 @@ IxxBlockLayout IxxReader::blockLayout(std::size_t b) const {
     tagged[i] = directory.vluint15(where);
   }
   if (directory.pos() != end)
-    ixx_fault::partEnd(name, "the block directory", directory.pos(), last ? "the high-key array" : "the next block", end);
+    ixx_fault::partEnd(name, "the block directory", directory.pos(), last ? "the high-key array" : "the next block",
+                       end);
   if (tagged[0] != setsAt) zef_fault::offsetIsNot(where, kTaggedOffsets[0], tagged[0], setsAt);
   for (u64 i = 1; i < tagCount; ++i) {
     if (tagged[i] <= tagged[i - 1] || tagged[i] >= layout.directoryOffset) {
@@ -248,9 +249,9 @@ IxxBlockLayout IxxReader::blockLayout(std::size_t b) const {
   layout.counts = ixx_detail::readArray(file, begin + layout.countsOffset, begin + countsEnd, groups,
                                         ArrayKind::numbers, flags, name + " count array");
   if (groupOffsets) {
-    layout.groupOffsets = ixx_detail::readCompressedArray(file, begin + *layout.groupOffsetsOffset,
-                                                          begin + layout.directoryOffset, groups, flags,
-                                                          name + " group-offset array");
+    layout.groupOffsets =
+        ixx_detail::readCompressedArray(file, begin + *layout.groupOffsetsOffset, begin + layout.directoryOffset,
+                                        groups, flags, name + " group-offset array");
   }
   const u64 divisor = header_.divisor;
   for (u64 g = 0; g < groups; ++g) {
@@ -287,7 +288,7 @@ IxxBlock IxxReader::block(std::size_t b) const {
     at += size;
   }
   if (layout.offset + at != setsEnd)
-    ixx_fault::partEnd(name, "the id sets", layout.offset + at, "the low-key array", setsEnd);
+    ixx_fault::partEnd(name, "the last id set", layout.offset + at, "the low-key array", setsEnd);
   return block;
 }
 

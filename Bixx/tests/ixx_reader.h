@@ -153,11 +153,11 @@ struct IxxBlockLayout {
   std::uint64_t size;
   std::uint64_t high;
   std::uint64_t groupCount;
-  std::uint64_t directoryOffset;  // the 10-byte field's
-  std::uint64_t directoryCountWord;  // G + 2, or G + 3
-  std::uint64_t setsOffset;       // tag 70
-  std::uint64_t lowKeysOffset;    // tag 71
-  std::uint64_t countsOffset;     // tag 72
+  std::uint64_t directoryOffset;                    // the 10-byte field's
+  std::uint64_t directoryCountWord;                 // G + 2, or G + 3
+  std::uint64_t setsOffset;                         // tag 70
+  std::uint64_t lowKeysOffset;                      // tag 71
+  std::uint64_t countsOffset;                       // tag 72
   std::optional<std::uint64_t> groupOffsetsOffset;  // tag 73
   std::vector<std::uint64_t> lowKeys;
   std::vector<std::uint64_t> counts;

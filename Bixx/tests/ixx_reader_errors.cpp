@@ -34,9 +34,10 @@ void sectionId(const std::string& where, const std::string& id, const std::strin
 }
 
 void unknownCracker(const std::string& guid) {
-  fail(win::format("ixx cracker record: class %s is not the divisor cracker, the one cracker whose record this "
-                   "reader knows",
-                   guid.c_str()));
+  fail(
+      win::format("ixx cracker record: class %s is not the divisor cracker, the one cracker whose record this "
+                  "reader knows",
+                  guid.c_str()));
 }
 
 void divisorLength(u64 length, u64 vluintLength) {
@@ -47,15 +48,17 @@ void divisorLength(u64 length, u64 vluintLength) {
 void zeroDivisor() { fail("ixx cracker record: the divisor is 0"); }
 
 void keyWidthNotAllowed(std::uint32_t flags) {
-  fail(win::format("ixx header: KeySize flags 0x%X give fixed-width key values the width bits 0x0C, which name no "
-                   "width",
-                   flags));
+  fail(
+      win::format("ixx header: KeySize flags 0x%X give fixed-width key values the width bits 0x0C, which name no "
+                  "width",
+                  flags));
 }
 
 void blockCountRoom(u64 blockCount, u64 dataBytes) {
-  fail(win::format("ixx header: block count %llu, but the data section's %llu bytes hold at most %llu blocks of 11 "
-                   "bytes or more",
-                   ull(blockCount), ull(dataBytes), ull(dataBytes / 11)));
+  fail(
+      win::format("ixx header: block count %llu, but the data section's %llu bytes hold at most %llu blocks of 11 "
+                  "bytes or more",
+                  ull(blockCount), ull(dataBytes), ull(dataBytes / 11)));
 }
 
 void fixedArraySize(const std::string& where, u64 count, unsigned width, u64 offset, u64 end) {
@@ -81,8 +84,8 @@ void blockOutOfRange(u64 block, u64 count) {
 }
 
 void lowNotBelowDivisor(const std::string& where, u64 group, u64 low, u64 divisor) {
-  fail(win::format("%s: low part %llu of group %llu is not below the divisor %llu", where.c_str(), ull(low),
-                   ull(group), ull(divisor)));
+  fail(win::format("%s: low part %llu of group %llu is not below the divisor %llu", where.c_str(), ull(low), ull(group),
+                   ull(divisor)));
 }
 
 void keyOverflow(const std::string& where, u64 high, u64 low, u64 divisor) {

@@ -1,11 +1,11 @@
 #include "Bixx/tests/ixx_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Bixx/tests/ixx_file_fixture.h"
@@ -142,7 +142,8 @@ TEST(IxxReader, OpensAFileByPathAndNamesOneItCannotRead) {
   const auto path = std::filesystem::temp_directory_path() / ("ixx_reader_" + std::to_string(getpid()) + ".ixx");
   {
     const Bytes file = ixx_fixture::workedFile();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
   expectKeys(IxxReader::open(path), kWorkedKeys);
   std::filesystem::remove(path);
@@ -220,10 +221,11 @@ TEST(IxxReader, ReadsEveryFixedWidthAndEveryCompressedForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool wide = c.flags & keysize::kNumlen64;
-    const FileSpec spec{c.flags,
-                        {{0, {{1, 3, ixx_fixture::numlenV2({2, 40, 41}, wide)}, {9, 1, ixx_fixture::numlenV2({8}, wide)}}},
-                         {c.high, {{0, 2, ixx_fixture::numlenV2({0, 4000000000}, wide)}}}},
-                        c.divisor};
+    const FileSpec spec{
+        c.flags,
+        {{0, {{1, 3, ixx_fixture::numlenV2({2, 40, 41}, wide)}, {9, 1, ixx_fixture::numlenV2({8}, wide)}}},
+         {c.high, {{0, 2, ixx_fixture::numlenV2({0, 4000000000}, wide)}}}},
+        c.divisor};
     const IxxReader reader = IxxReader::fromBytes(ixxFile(spec));
     expectKeys(reader, {{1, {2, 40, 41}}, {9, {8}}, {c.high * c.divisor, {0, 4000000000}}});
     EXPECT_EQ(reader.block(0).groups[0].form, IdSetForm::compressed);
@@ -272,8 +274,7 @@ TEST(IxxReader, RefusesCorruptFieldsOfTheWorkedExample) {
   const Fault faults[] = {
       {"magic", patched(w, 0, {'3'}), "ixx prefix: magic 0x49445833 is not \"2XDI\""},
       {"version", patched(w, 4, {0x01}), "ixx prefix: version is 513, expected 512"},
-      {"reserved byte of the prefix", patched(w, 31, {0x01}),
-       "ixx prefix: byte at offset 31 is 0x01, expected 0x00"},
+      {"reserved byte of the prefix", patched(w, 31, {0x01}), "ixx prefix: byte at offset 31 is 0x01, expected 0x00"},
       {"directory offset past the file", patched(w, 28, {0xFF, 0x7F}),
        "ixx prefix: directory offset 32767 is outside 38 to 286"},
       {"directory count", patched(w, 214, {5}), "ixx directory: 5 entries, expected 4"},
@@ -301,8 +302,7 @@ TEST(IxxReader, RefusesCorruptFieldsOfTheWorkedExample) {
        "ixx block-offset array: offset of block 0 is 126, expected 125"},
       {"group count 0", patched(w, 125, {0}), "ixx block 0: group count is 0"},
       {"reserved byte of a block", patched(w, 130, {1}), "ixx block 0: byte at offset 130 is 0x01, expected 0x00"},
-      {"block directory count word", patched(w, 157, {3}),
-       "ixx block 0: block directory count word is 3, expected 4"},
+      {"block directory count word", patched(w, 157, {3}), "ixx block 0: block directory count word is 3, expected 4"},
       {"block directory tag", patched(w, 158, {69}),
        "ixx block 0: block directory entry 0 has the tag 69, expected 70"},
       {"low parts not ascending", patched(w, 145, {0x34}),
@@ -330,6 +330,8 @@ TEST(IxxReader, RefusesSetsAndGroupOffsetsThatBreakTheLayout) {
   FileSpec idTwice{0x004, {{0, {{1, 3, ixx_fixture::numlenV2({3, 3, 5}, false)}}}}};
   FileSpec wrongGroupOffset = builderFlagsSpec(0x704);
   wrongGroupOffset.blocks[0].groupOffsets = Ids{11, 15};
+  FileSpec byteAfterTheSets = ixx_fixture::workedSpec();
+  byteAfterTheSets.blocks[0].groups[1].set = hexBytes("02 07 00");
   FileSpec nullInArray{0x104, {{0, {{1, 1, ixx_fixture::numlenV2({}, false)}}}}};
 
   const Fault faults[] = {
@@ -343,6 +345,8 @@ TEST(IxxReader, RefusesSetsAndGroupOffsetsThatBreakTheLayout) {
       {"an id twice", ixxFile(idTwice), "ixx block 0 id set 0: id 1 is 3, not above the one before it, 3"},
       {"group offset", ixxFile(wrongGroupOffset),
        "ixx block 0: offset of group 1's id set in the group-offset array is 15, expected 14"},
+      {"a byte between the sets and the low keys", ixxFile(byteAfterTheSets),
+       "ixx block 0: the last id set ends at offset 141, but the low-key array is at offset 142"},
       {"a null in a compressed array", ixxFile(nullInArray), "ixx block 0 id set 0: value 0 is coded as a null"},
   };
   for (const Fault& f : faults) EXPECT_EQ(faultOf(f.file), f.text) << f.name;
