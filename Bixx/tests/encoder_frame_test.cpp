@@ -88,7 +88,8 @@ TEST_F(EncoderRecords, SaveWritesTheRecordAndLoadGivesTheSameKeys) {
 TEST_F(EncoderRecords, ACutRecordFailsToLoad) {
   auto encoder = bixx_test::readyEncoder(kPostCodeEncoderGuid, kFieldText, kKeySize32);
   Bytes bytes = savedBytes(*encoder);
-  bytes.resize(bytes.size() - 1);
+  ASSERT_EQ(bytes.size(), 33u);
+  bytes.pop_back();
   put("cut", bytes);
   zefdb_utils::CCachedFileReader file;
   ASSERT_TRUE(file.open(path("cut")));
