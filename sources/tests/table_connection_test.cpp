@@ -157,6 +157,12 @@ TEST_F(TableConnectionTest, AFailedDescriptionRaisesWithTheResultsText) {
   EXPECT_TRUE(IsEqualGUID(silent->askedKind, wot_test::kindNamed("QUERY_DESCRIBE_GEOMETRY").guid));
 }
 
+TEST_F(TableConnectionTest, CountingTheRecordsOfATableAsksTheHost) {
+  gpzef::ConnectedTable counties = gpzef::openTableConnection(table(u"counties").get());
+  EXPECT_EQ(gpzef::countRecords(*counties.connection, u"counties"), 3231);
+  EXPECT_EQ(libraryError([&] { gpzef::countRecords(*counties.connection, u"nowhere"); }), u"Can't open table");
+}
+
 TEST(TableConnection, CountingRunsTheCountQueryForTheWholeTable) {
   RefPtr<CannedConnection> connection = cannedConnection<CannedCount>(0, u"", 1234);
   EXPECT_EQ(gpzef::countRecords(*connection, u"flights"), 1234);
