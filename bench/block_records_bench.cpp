@@ -22,11 +22,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +49,8 @@ using gpzef::RefPtr;
 constexpr int kPasses = 7;
 constexpr std::uint32_t kRecordsPerBlock = 1000;
 constexpr int kGridCells = 64;
-constexpr GUID QUERY_GET_EXISTINGBLOCKS = {0x9775B143, 0x7469, 0x42FC, {0xA6, 0xFD, 0x35, 0x6C, 0x12, 0x62, 0x1E, 0x54}};
+constexpr GUID QUERY_GET_EXISTINGBLOCKS = {
+    0x9775B143, 0x7469, 0x42FC, {0xA6, 0xFD, 0x35, 0x6C, 0x12, 0x62, 0x1E, 0x54}};
 constexpr GUID QUERY_GET_BLOCKRECORDS = {0x285DD4B7, 0xB9E5, 0x48FD, {0xB3, 0xD7, 0x69, 0x7F, 0xCC, 0x6A, 0x52, 0x14}};
 
 [[noreturn]] void fail(const std::string& what) {
@@ -233,8 +234,8 @@ testsupport::BlockRecords gridBlocks(host::Korvane& korvane, const host::Dataset
     int cell;
     std::uint32_t id;
   };
-  host::Statement rows(korvane.db(), "SELECT oid, " + host::Korvane::column(dataset, dataset.shapeField()) +
-                                         " FROM " + host::Korvane::rowsTable(dataset.id) + " ORDER BY oid");
+  host::Statement rows(korvane.db(), "SELECT oid, " + host::Korvane::column(dataset, dataset.shapeField()) + " FROM " +
+                                         host::Korvane::rowsTable(dataset.id) + " ORDER BY oid");
   std::vector<std::pair<std::uint32_t, decore::bbox_t>> boxes;
   double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
   while (rows.step()) {
@@ -320,8 +321,8 @@ void printLine(const char* dataset, const char* reading, std::size_t records, st
       "{\"dataset\":\"%s\",\"reading\":\"%s\",\"records\":%zu,\"blocks\":%zu,\"result_seconds\":%.4f,"
       "\"result_records_per_second\":%.0f,\"sqlite_seconds\":%.4f,\"sqlite_records_per_second\":%.0f,"
       "\"ratio\":%.3f,\"verified\":%s}\n",
-      dataset, reading, records, blocks, resultSeconds, records / resultSeconds, sqliteSeconds,
-      records / sqliteSeconds, sqliteSeconds / resultSeconds, verified ? "true" : "false");
+      dataset, reading, records, blocks, resultSeconds, records / resultSeconds, sqliteSeconds, records / sqliteSeconds,
+      sqliteSeconds / resultSeconds, verified ? "true" : "false");
   std::fflush(stdout);
 }
 

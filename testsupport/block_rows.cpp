@@ -84,9 +84,7 @@ std::string readText(const decore::gis_variant_t& value) {
 
 StoredRows::StoredRows(std::shared_ptr<host::Korvane> korvane, const host::DatasetInfo& dataset,
                        const std::vector<std::u16string>& fields)
-    : korvane_(std::move(korvane)),
-      dataset_(dataset),
-      row_(korvane_->db(), [&] {
+    : korvane_(std::move(korvane)), dataset_(dataset), row_(korvane_->db(), [&] {
         std::string sql = "SELECT oid";
         for (const std::u16string& name : fields) {
           int position = dataset.findField(name);

@@ -13,8 +13,7 @@ namespace testsupport {
 namespace {
 
 // The file itself, or a copy of its first features beside the korvane.
-std::filesystem::path inputOf(const DataKorvaneDataset& dataset, const std::filesystem::path& folder,
-                              bool wholeFiles) {
+std::filesystem::path inputOf(const DataKorvaneDataset& dataset, const std::filesystem::path& folder, bool wholeFiles) {
   std::filesystem::path whole = std::filesystem::path(GPZEF_DATA_DIR) / dataset.file;
   if (dataset.features == 0 || wholeFiles) return whole;
   std::ifstream in(whole, std::ios::binary);

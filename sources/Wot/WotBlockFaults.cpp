@@ -43,9 +43,7 @@ void noBlockNames() {
   decore::src_location_t(kQuerySource, __LINE__).raise(u"Records are to be moved, but no block names are given");
 }
 
-void noBlockNamer() {
-  decore::src_location_t(kQuerySource, __LINE__).raise(u"No block namer is set");
-}
+void noBlockNamer() { decore::src_location_t(kQuerySource, __LINE__).raise(u"No block namer is set"); }
 
 void readFailed(const decore::str_t& text, int line) { decore::src_location_t(kCursorSource, line).raise(text); }
 

@@ -101,8 +101,7 @@ CWotQueryWriteBlockInfo::CWotQueryWriteBlockInfo(CWotConnection& connection, boo
     : QueryBlockingImpl(newResult<CWotCountResult>(), async), CWotConnectionHelper(connection) {}
 
 void CWotQueryWriteBlockInfo::setRecordMove(const decore::str_t& blockingFile, const decore::str_t& fromBlock,
-                                            const decore::str_t& toBlock,
-                                            const std::vector<std::uint32_t>& recordIds) {
+                                            const decore::str_t& toBlock, const std::vector<std::uint32_t>& recordIds) {
   setRecordMoves(blockingFile, {fromBlock}, {toBlock}, recordIds);
 }
 

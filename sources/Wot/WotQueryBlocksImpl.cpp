@@ -66,8 +66,7 @@ void CWotQueryGetExistingBlocks::execute() {
 CWotQueryCountBlockRecords::CWotQueryCountBlockRecords(CWotConnection& connection, bool async)
     : QueryTableImpl(newResult<CWotCountResult>(), async), CWotConnectionHelper(connection) {}
 
-void CWotQueryCountBlockRecords::setBlocking(const decore::str_t& blockingFile, const decore::str_t& block,
-                                             bool flag) {
+void CWotQueryCountBlockRecords::setBlocking(const decore::str_t& blockingFile, const decore::str_t& block, bool flag) {
   blockingFile_ = blockingFile;
   block_ = block;
   flag_ = flag;

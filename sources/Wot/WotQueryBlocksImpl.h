@@ -86,9 +86,8 @@ class CWotQueryGetExistingBlocks final
   void execute() override;
 };
 
-class CWotQueryCountBlockRecords final
-    : public gpzef::QueryTableImpl<gpzef::IQueryCountBlockRecords, CWotCountResult>,
-      public CWotConnectionHelper {
+class CWotQueryCountBlockRecords final : public gpzef::QueryTableImpl<gpzef::IQueryCountBlockRecords, CWotCountResult>,
+                                         public CWotConnectionHelper {
  public:
   CWotQueryCountBlockRecords(CWotConnection& connection, bool async);
   void setBlocking(const decore::str_t& blockingFile, const decore::str_t& block, bool flag) override;
@@ -109,8 +108,7 @@ class CWotQueryGetBlockRecords final
  public:
   // A given result (the extents query's) is filled instead of one of its
   // own.
-  CWotQueryGetBlockRecords(CWotConnection& connection, bool async,
-                           gpzef::RefPtr<CWotResultGetBlockRecords> given = {});
+  CWotQueryGetBlockRecords(CWotConnection& connection, bool async, gpzef::RefPtr<CWotResultGetBlockRecords> given = {});
 
   void setTableName(const decore::str_t& name) override;
   void setColumns(const decore::str_t& blockingFile, const std::vector<decore::str_t>& columns) override;
@@ -170,8 +168,7 @@ class CWotQueryWriteBlockInfo final : public gpzef::QueryBlockingImpl<gpzef::IQu
   void setRecordMove(const decore::str_t& blockingFile, const decore::str_t& fromBlock, const decore::str_t& toBlock,
                      const std::vector<std::uint32_t>& recordIds) override;
   void setRecordMoves(const decore::str_t& blockingFile, const std::vector<decore::str_t>& fromBlocks,
-                      const std::vector<decore::str_t>& toBlocks,
-                      const std::vector<std::uint32_t>& recordIds) override;
+                      const std::vector<decore::str_t>& toBlocks, const std::vector<std::uint32_t>& recordIds) override;
   // The count is that of the records moved, also when the query fails.
   void execute() override;
 

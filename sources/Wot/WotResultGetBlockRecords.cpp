@@ -39,8 +39,7 @@ void CWotResultGetBlockRecords::setBlock(const decore::str_t& block) {
   windowEnd_ = kWindowSize;
   blockEnd_ = kNoEnd;
   if (tableName_.isEmpty()) block_fault::tableNameMissing();
-  gpzef::RefPtr<CWotQueryCountBlockRecords> count(new CWotQueryCountBlockRecords(connection(), false),
-                                                  gpzef::adoptRef);
+  gpzef::RefPtr<CWotQueryCountBlockRecords> count(new CWotQueryCountBlockRecords(connection(), false), gpzef::adoptRef);
   count->setTableName(tableName_);
   count->setBlocking(blockingFile_, block, false);
   count->execute();

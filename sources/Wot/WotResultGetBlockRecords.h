@@ -53,13 +53,12 @@ struct ColumnInfo {
   int width = 0;
   int precision = 0;
   bool nullable = false;
-  int rasterKind = 0;  // of a raster field: 1 managed, 2 unmanaged, 0 unknown
+  int rasterKind = 0;   // of a raster field: 1 managed, 2 unmanaged, 0 unknown
   LONG hostIndex = -1;  // in the host cursor
   decore::gis_variant_t value;
 };
 
-class CWotResultGetBlockRecords : public gpzef::ResultImpl<gpzef::IResultGetBlockRecords>,
-                                  public CWotConnectionHelper {
+class CWotResultGetBlockRecords : public gpzef::ResultImpl<gpzef::IResultGetBlockRecords>, public CWotConnectionHelper {
  public:
   // "No expected end": the block need not end at a given position.
   static constexpr std::uint32_t kNoEnd = 2147483647;

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/win/bstr.h"
+#include "platform/win/com_error.h"
+#include "platform/win/errorinfo.h"
 #include "platform/win/hresult.h"
 #include "platform/win/variant.h"
 #include "platform/win/variant_t.h"
-#include "platform/win/com_error.h"
-#include "platform/win/errorinfo.h"
 
 namespace {
 

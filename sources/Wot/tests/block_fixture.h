@@ -18,17 +18,6 @@
 
 namespace wot_test {
 
-// The message of the decore::Exception the action raises, "" for none.
-template <class Action>
-std::u16string raisedMessage(Action&& action) {
-  try {
-    action();
-  } catch (const decore::RootException& exception) {
-    return exception.getMessage().c_str();
-  }
-  return u"";
-}
-
 inline std::vector<std::uint32_t> idRange(std::uint32_t first, std::uint32_t last) {
   std::vector<std::uint32_t> ids;
   for (std::uint32_t id = first; id <= last; ++id) ids.push_back(id);
@@ -51,8 +40,10 @@ class BlockTest : public WotTest {
     numbers.fields = {oid, n};
     host::Transaction transaction(korvane->db());
     std::int64_t id = korvane->addDataset(numbers);
-    host::Statement(korvane->db(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?1) "
-                                   "INSERT INTO " + host::Korvane::rowsTable(id) + " SELECT x, 10 * x FROM c")
+    host::Statement(korvane->db(),
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?1) "
+                    "INSERT INTO " +
+                        host::Korvane::rowsTable(id) + " SELECT x, 10 * x FROM c")
         .bind(1, std::int64_t{count})
         .run();
     transaction.commit();
@@ -105,8 +96,7 @@ class BlockTest : public WotTest {
   }
 
   // The blocks QUERY_GET_EXISTINGBLOCKS lists at the level.
-  std::vector<std::u16string> existingBlocks(const decore::str_t& table, const decore::str_t& blockingFile,
-                                             int level) {
+  std::vector<std::u16string> existingBlocks(const decore::str_t& table, const decore::str_t& blockingFile, int level) {
     auto existing = query<gpzef::IQueryGetExistingBlocks>("QUERY_GET_EXISTINGBLOCKS");
     existing->setTableName(table);
     existing->setBlockingFile(blockingFile);

@@ -177,8 +177,9 @@ TEST_F(BlockQueriesTest, ABlocksExtentUnitesTheNormalBoxesOfItsShapes) {
   EXPECT_EQ(none->getExtent().xmax, -DBL_MAX);
 
   expectOutcome(*extent(u"tracks", file(), u"other"), 2003, u"Block is empty");
-  expectOutcome(*extent(u"tracks", file("missing.blk"), u"all"), 2000,
-                u"Can't open Blocking file. Blocking index file doesn't exist.\nFile: sources\\Wot\\WotResultGetBlockRecords");
+  expectOutcome(
+      *extent(u"tracks", file("missing.blk"), u"all"), 2000,
+      u"Can't open Blocking file. Blocking index file doesn't exist.\nFile: sources\\Wot\\WotResultGetBlockRecords");
 }
 
 TEST_F(BlockQueriesTest, AnExtentIsCancelledByItsTagsCancelChecker) {

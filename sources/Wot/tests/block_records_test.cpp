@@ -180,13 +180,28 @@ TEST_F(BlockRecordsTest, AWindowThatCannotBeSetUpFailsTheResultWithoutCompleting
   } cases[] = {
       {"no table", u"nowhere", u"", {u"n"}, [] {}, 2, u"Can't open table"},
       {"no column", u"numbers", u"", {u"n", u"m"}, [] {}, 2, u"Can't find column m"},
-      {"no cursor", u"numbers", u"", {u"n"}, [] { host::script().returnNull("IHostTable.Search"); }, 2,
+      {"no cursor",
+       u"numbers",
+       u"",
+       {u"n"},
+       [] { host::script().returnNull("IHostTable.Search"); },
+       2,
        u"Can't create cursor"},
       {"no block", u"numbers", u"b", {u"n"}, [] {}, 2003, u"Block is empty"},
-      {"host error", u"numbers", u"a", {u"n"}, [] { host::script().fail("IHostTable.Select", E_FAIL); }, 2002,
+      {"host error",
+       u"numbers",
+       u"a",
+       {u"n"},
+       [] { host::script().fail("IHostTable.Select", E_FAIL); },
+       2002,
        wot_test::kUnspecifiedComError},
       // The index's own text, not "UNKNOWN ERROR".
-      {"index gone", u"numbers", u"a", {u"n"}, [this] { std::filesystem::remove(scratch / "blocks.blk"); }, 2002,
+      {"index gone",
+       u"numbers",
+       u"a",
+       {u"n"},
+       [this] { std::filesystem::remove(scratch / "blocks.blk"); },
+       2002,
        u"Can't open Blocking file. Blocking index file doesn't exist."},
   };
   for (const Case& c : cases) {
@@ -262,12 +277,18 @@ class RecordValuesTest : public wot_test::BlockTest {
     host::FieldInfo scan = field(u"scan", host::kFieldRaster), plan = field(u"plan", host::kFieldRaster);
     scan.raster = host::RasterInfo{true, u"scans", std::nullopt};
     plan.raster = host::RasterInfo{false, u"plans", std::nullopt};
-    assets.fields = {field(u"OBJECTID", host::kFieldOID), field(u"small", host::kFieldSmallInteger),
-                     field(u"single", host::kFieldSingle),  field(u"double", host::kFieldDouble),
-                     field(u"text", host::kFieldString),    field(u"when", host::kFieldDate),
-                     field(u"id", host::kFieldGUID),        field(u"gid", host::kFieldGlobalID),
-                     field(u"data", host::kFieldBlob),      scan,
-                     plan,                                  field(u"SHAPE", host::kFieldGeometry)};
+    assets.fields = {field(u"OBJECTID", host::kFieldOID),
+                     field(u"small", host::kFieldSmallInteger),
+                     field(u"single", host::kFieldSingle),
+                     field(u"double", host::kFieldDouble),
+                     field(u"text", host::kFieldString),
+                     field(u"when", host::kFieldDate),
+                     field(u"id", host::kFieldGUID),
+                     field(u"gid", host::kFieldGlobalID),
+                     field(u"data", host::kFieldBlob),
+                     scan,
+                     plan,
+                     field(u"SHAPE", host::kFieldGeometry)};
     point = testsupport::makeShape(testsupport::lineRecipe({1.5, 2.5}, {}, decore::kShapePoint));
     host::Transaction transaction(korvane->db());
     const std::int64_t id = korvane->addDataset(assets);
@@ -301,8 +322,8 @@ class RecordValuesTest : public wot_test::BlockTest {
 };
 
 TEST_F(RecordValuesTest, EveryHostFieldTypeArrivesAsItsVariant) {
-  auto rows = readRows({u"OBJECTID", u"small", u"single", u"double", u"text", u"when", u"id", u"gid", u"data",
-                        u"scan", u"plan", u"SHAPE"});
+  auto rows = readRows({u"OBJECTID", u"small", u"single", u"double", u"text", u"when", u"id", u"gid", u"data", u"scan",
+                        u"plan", u"SHAPE"});
   ASSERT_EQ(rows.size(), 3u);
   const std::vector<decore::gis_variant_t>& values = rows[0];
   EXPECT_EQ(values[0].Get<int>(), 1);
@@ -315,7 +336,7 @@ TEST_F(RecordValuesTest, EveryHostFieldTypeArrivesAsItsVariant) {
   EXPECT_EQ(values[7].Get<decore::guid_t>(), decore::guid_t(decore::str_t(u"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}")));
   const decore::blob_t& data = values[8].Get<decore::blob_t>();
   EXPECT_TRUE(data.equals("\x00\x01\x02", 3));
-  EXPECT_EQ(values[9].Get<int>(), rasterId);  // managed: the raster's ID
+  EXPECT_EQ(values[9].Get<int>(), rasterId);              // managed: the raster's ID
   EXPECT_EQ(values[10].Get<decore::str_t>(), u"scan-1");  // unmanaged: its name
   EXPECT_EQ(values[11].Get<decore::shp_t>(), point);
   for (std::size_t i = 1; i < rows[1].size(); ++i) EXPECT_TRUE(rows[1][i].IsNull()) << i;
@@ -331,8 +352,8 @@ TEST_F(RecordValuesTest, ShapesAreExportedWithTheOptionsOfTheirTypeAndOnceMoreWi
   patch.z = {1, 1, 1};
   patch.partTypes = {0};
   const decore::shp_t multipatch = testsupport::makeShape(patch);
-  host::Statement(korvane->db(), "UPDATE " + host::Korvane::rowsTable(dataset(u"assets").id) +
-                                     " SET f11 = ?1 WHERE oid = 2")
+  host::Statement(korvane->db(),
+                  "UPDATE " + host::Korvane::rowsTable(dataset(u"assets").id) + " SET f11 = ?1 WHERE oid = 2")
       .bindBlob(1, multipatch.data(), multipatch.size())
       .run();
   host::script().startLog();
@@ -342,8 +363,8 @@ TEST_F(RecordValuesTest, ShapesAreExportedWithTheOptionsOfTheirTypeAndOnceMoreWi
   for (const std::string& line : host::script().log()) {
     if (line.rfind("IHostShapeExport.ExportShape", 0) == 0) exports.push_back(line);
   }
-  EXPECT_EQ(exports, (std::vector<std::string>{"IHostShapeExport.ExportShape(0x409)",
-                                               "IHostShapeExport.ExportShape(0xC09)"}));
+  EXPECT_EQ(exports,
+            (std::vector<std::string>{"IHostShapeExport.ExportShape(0x409)", "IHostShapeExport.ExportShape(0xC09)"}));
 
   // Refused options are tried once more without 0x400.
   host::script().clear();
@@ -374,8 +395,8 @@ TEST_F(RecordValuesTest, AValueThatCannotBeReadRaisesFromNextWithTheReadersText)
        u"Can't get shape geometry type"},
       {"shape record", u"SHAPE",
        [&] {
-         host::Statement(korvane->db(), "UPDATE " + host::Korvane::rowsTable(dataset(u"assets").id) +
-                                            " SET f11 = ?1 WHERE oid = 1")
+         host::Statement(korvane->db(),
+                         "UPDATE " + host::Korvane::rowsTable(dataset(u"assets").id) + " SET f11 = ?1 WHERE oid = 1")
              .bindBlob(1, broken.data(), broken.size())
              .run();
        },

@@ -241,8 +241,9 @@ TEST_F(BlockingInfoTest, ASplitEndsWithTheFailureOfItsNestedQueriesItsCancelOrAM
 
   auto missingSource = attributeQuery(file("missing.blk"), file("split.blk"), u"n", namer.get());
   missingSource->execute();
-  expectOutcome(*missingSource->getResult(), 2000,
-                u"Can't open Blocking file. Blocking index file doesn't exist.\nFile: sources\\Wot\\WotQueryBlockingInfo");
+  expectOutcome(
+      *missingSource->getResult(), 2000,
+      u"Can't open Blocking file. Blocking index file doesn't exist.\nFile: sources\\Wot\\WotQueryBlockingInfo");
 
   auto noNamer = attributeQuery(file("source.blk"), file("split.blk"), u"n", nullptr);
   noNamer->execute();

@@ -105,7 +105,8 @@ TEST_F(SharedDataBlocksTest, EveryRecordOfEveryDataSetIsReadBlockByBlockAsTheHos
           ASSERT_TRUE(stored.find(id)) << id;
           for (unsigned i = 0; i < columns.size(); ++i) {
             ASSERT_TRUE(rows->getValueAt(i, value));
-            ASSERT_EQ(testsupport::readText(value), stored.text(i)) << "record " << id << ", " << win::fromUtf16(names[i]);
+            ASSERT_EQ(testsupport::readText(value), stored.text(i))
+                << "record " << id << ", " << win::fromUtf16(names[i]);
           }
         }
       }
