@@ -7,8 +7,7 @@
 namespace wot_connection {
 
 namespace {
-constexpr const WCHAR* kCursorSource = u"sources\\Wot\\WotResultGetBlockRecords";
-constexpr const WCHAR* kQuerySource = u"sources\\Wot\\WotQueryBlocksImpl";
+constexpr const WCHAR* kSource = u"sources\\Wot\\WotBlockFaults";
 }  // namespace
 
 namespace block_text {
@@ -29,23 +28,21 @@ decore::str_t unreadableColumn(const decore::str_t& column, int type) {
 namespace block_fault {
 
 void tableNameMissing() {
-  decore::src_location_t(kCursorSource, __LINE__).raise(u"Table name must be set before setBlock call");
+  decore::src_location_t(kSource, __LINE__).raise(u"Table name must be set before setBlock call");
 }
 
 void blockingFileInappropriate(std::uint32_t rows, std::uint32_t expected) {
-  decore::src_location_t(kCursorSource, __LINE__)
+  decore::src_location_t(kSource, __LINE__)
       .raise(decore::str_t(win::format(u"Blocking file is probably inappropriate (%d row(s) has got instead of %d)",
                                        static_cast<int>(rows), static_cast<int>(expected))
                                .c_str()));
 }
 
 void noBlockNames() {
-  decore::src_location_t(kQuerySource, __LINE__).raise(u"Records are to be moved, but no block names are given");
+  decore::src_location_t(kSource, __LINE__).raise(u"Records are to be moved, but no block names are given");
 }
 
-void noBlockNamer() { decore::src_location_t(kQuerySource, __LINE__).raise(u"No block namer is set"); }
-
-void readFailed(const decore::str_t& text, int line) { decore::src_location_t(kCursorSource, line).raise(text); }
+void noBlockNamer() { decore::src_location_t(kSource, __LINE__).raise(u"No block namer is set"); }
 
 }  // namespace block_fault
 

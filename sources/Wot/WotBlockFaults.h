@@ -40,7 +40,5 @@ namespace wot_connection::block_fault {
 [[noreturn]] void blockingFileInappropriate(std::uint32_t rows, std::uint32_t expected);
 [[noreturn]] void noBlockNames();
 [[noreturn]] void noBlockNamer();
-// A failure the cursor recorded, raised from next.
-[[noreturn]] void readFailed(const decore::str_t& text, int line);
 
 }  // namespace wot_connection::block_fault

@@ -18,6 +18,8 @@ namespace wot_connection {
 
 namespace {
 
+constexpr const WCHAR* kSource = u"sources\\Wot\\WotBlockRecordValues";
+
 namespace field_type = gpzef::field_type;
 using gpzef::result_code::kComError;
 
@@ -173,7 +175,7 @@ void CWotResultGetBlockRecords::readRaster(const VARIANT& value, decore::gis_var
 
 void CWotResultGetBlockRecords::readerFailed(int code, const decore::str_t& text) {
   failRun(code, text);
-  block_fault::readFailed(text, __LINE__);
+  decore::src_location_t(kSource, __LINE__).raise(text);
 }
 
 }  // namespace wot_connection

@@ -236,7 +236,7 @@ bool CWotResultGetBlockRecords::next() {
     windowStart_ = windowEnd_;
     windowEnd_ = std::min(blockEnd_, windowEnd_ + kWindowSize);
     openWindow();
-    if (failed_) block_fault::readFailed(decore::str_t(getErrorText()), __LINE__);
+    if (failed_) decore::src_location_t(kSource, __LINE__).raise(getErrorText());
     if (!cursor_) {
       checkRowCount();
       return false;

@@ -172,7 +172,7 @@ TEST_F(BlockingInfoTest, AWriteThatFailsKeepsTheMovesMadeBeforeAndTheirCount) {
   write->setRecordMoves(file(), {}, {u"b"}, {2});
   write->execute();
   expectOutcome(*moved, 2000,
-                u"Records are to be moved, but no block names are given\nFile: sources\\Wot\\WotQueryBlocksImpl");
+                u"Records are to be moved, but no block names are given\nFile: sources\\Wot\\WotBlockFaults");
   write->setRecordMove(file("missing.blk"), u"a", u"b", {1});
   write->execute();
   expectOutcome(*moved, 2004, u"Can't open Blocking file. Blocking index file doesn't exist.");
@@ -247,7 +247,7 @@ TEST_F(BlockingInfoTest, ASplitEndsWithTheFailureOfItsNestedQueriesItsCancelOrAM
 
   auto noNamer = attributeQuery(file("source.blk"), file("split.blk"), u"n", nullptr);
   noNamer->execute();
-  expectOutcome(*noNamer->getResult(), 2000, u"No block namer is set\nFile: sources\\Wot\\WotQueryBlocksImpl");
+  expectOutcome(*noNamer->getResult(), 2000, u"No block namer is set\nFile: sources\\Wot\\WotBlockFaults");
 
   Cancelled cancelled;
   auto stopped = attributeQuery(file("source.blk"), file("split.blk"), u"n", namer.get());
