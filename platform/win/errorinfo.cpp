@@ -4,30 +4,13 @@
 
 #include "platform/win/bstr.h"
 #include "platform/win/hresult.h"
-#include "platform/win/interlocked.h"
+#include "platform/win/unknown_impl.h"
 
 namespace {
-class ErrorInfo final : public IErrorInfo {
+class ErrorInfo final : public win::UnknownImpl<IErrorInfo> {
  public:
   ErrorInfo(REFGUID guid, LPCWSTR source, LPCWSTR description)
       : guid_(guid), source_(source ? source : u""), description_(description ? description : u"") {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IErrorInfo)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IErrorInfo*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-  ULONG Release() override {
-    LONG left = InterlockedDecrement(&count_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT GetGUID(GUID* guid) override {
     if (!guid) return E_INVALIDARG;
@@ -38,7 +21,7 @@ class ErrorInfo final : public IErrorInfo {
   HRESULT GetDescription(BSTR* description) override { return copyOut(description_, description); }
 
  private:
-  ~ErrorInfo() = default;
+  ~ErrorInfo() override = default;
 
   static HRESULT copyOut(const std::u16string& text, BSTR* out) {
     if (!out) return E_INVALIDARG;
@@ -48,7 +31,6 @@ class ErrorInfo final : public IErrorInfo {
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
-  volatile LONG count_ = 1;
   GUID guid_;
   std::u16string source_;
   std::u16string description_;

@@ -13,6 +13,8 @@ inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 
 
 // The operations the system reads; the help file and context are not kept.
 struct IErrorInfo : IUnknown {
+  static constexpr const IID& iid = IID_IErrorInfo;
+
   virtual HRESULT GetGUID(GUID* guid) = 0;
   // The caller frees the BSTR; null when the text is empty.
   virtual HRESULT GetSource(BSTR* source) = 0;

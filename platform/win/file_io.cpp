@@ -24,10 +24,6 @@ std::atomic<std::int64_t> nextWriteLimit{kNoLimit};
 // handles of waitable objects are their addresses (handles.h).
 constexpr std::uintptr_t kFileTag = std::uintptr_t{1} << 62;
 
-int fileDescriptor(HANDLE handle) {
-  return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle) & ~kFileTag);
-}
-
 // Takes the armed error, if any.
 DWORD takePending(std::atomic<DWORD>& pending) { return pending.exchange(0); }
 
@@ -52,6 +48,14 @@ std::string nativePath(LPCWSTR path) {
     if (c == '\\') c = '/';
   }
   return result;
+}
+
+int descriptorOfFile(HANDLE handle) {
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle) & ~kFileTag);
+}
+
+HANDLE fileOfDescriptor(int descriptor) {
+  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(descriptor) | kFileTag);
 }
 
 bool isFileHandle(HANDLE handle) {
@@ -87,11 +91,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* security,
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(fd) | kFileTag);
+  return win::fileOfDescriptor(fd);
 }
 
 BOOL win::closeFile(HANDLE handle) {
-  return ::close(fileDescriptor(handle)) == 0 ? TRUE : win::failWithErrno();
+  return ::close(win::descriptorOfFile(handle)) == 0 ? TRUE : win::failWithErrno();
 }
 
 BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void* overlapped) {
@@ -104,7 +108,7 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, voi
   const char* bytes = static_cast<const char*>(data);
   DWORD done = 0;
   while (done < count) {
-    ssize_t n = ::write(fileDescriptor(handle), bytes + done, count - done);
+    ssize_t n = ::write(win::descriptorOfFile(handle), bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written) *written = done;
@@ -122,7 +126,7 @@ BOOL ReadFile(HANDLE handle, void* data, DWORD count, DWORD* read, void* overlap
   char* bytes = static_cast<char*>(data);
   DWORD done = 0;
   while (done < count) {
-    ssize_t n = ::read(fileDescriptor(handle), bytes + done, count - done);
+    ssize_t n = ::read(win::descriptorOfFile(handle), bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (read) *read = done;
@@ -139,7 +143,7 @@ BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newP
                       DWORD method) {
   if (method > FILE_END) return win::failWith(ERROR_INVALID_PARAMETER);
   int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
-  off_t position = ::lseek(fileDescriptor(handle), static_cast<off_t>(distance.QuadPart), whence);
+  off_t position = ::lseek(win::descriptorOfFile(handle), static_cast<off_t>(distance.QuadPart), whence);
   if (position < 0) return win::failWithErrno();
   if (newPosition) newPosition->QuadPart = position;
   return TRUE;

@@ -23,6 +23,7 @@ constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;  // accepted, not looked at
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
@@ -50,6 +51,10 @@ DWORD GetFileAttributesW(LPCWSTR path);
 
 namespace win {
 bool isFileHandle(HANDLE handle);
+// A file handle is one POSIX descriptor; the 16-bit-era calls (lfile.h)
+// hand the descriptor out as their HFILE.
+int descriptorOfFile(HANDLE handle);
+HANDLE fileOfDescriptor(int descriptor);
 // CloseHandle of a file handle.
 BOOL closeFile(HANDLE handle);
 

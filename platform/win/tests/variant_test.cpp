@@ -97,6 +97,20 @@ TEST(VariantChangeType, EmptyIsZeroOrEmptyTextAndNullIsRefused) {
   EXPECT_EQ(result.vt, VT_EMPTY);  // left as it was
 }
 
+TEST(VariantChangeType, UnsignedIntegersKeepTheirTopBit) {
+  VARIANT value, result;
+  VariantInit(&value);
+  VariantInit(&result);
+  value.vt = VT_UI4;
+  value.ulVal = 4294967295u;
+  ASSERT_EQ(VariantChangeType(&result, &value, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(std::u16string(result.bstrVal), u"4294967295");
+  VariantClear(&result);
+  ASSERT_EQ(VariantChangeType(&result, &value, 0, VT_I8), S_OK);
+  EXPECT_EQ(result.llVal, 4294967295LL);
+  EXPECT_EQ(VariantChangeType(&result, &value, 0, VT_I4), DISP_E_OVERFLOW);
+}
+
 TEST(VariantChangeType, DatesAreDaysAsDoubles) {
   VARIANT date, result;
   VariantInit(&date);
