@@ -401,6 +401,13 @@ TEST_F(RecordValuesTest, AValueThatCannotBeReadRaisesFromNextWithTheReadersText)
              .run();
        },
        2002, u"Geometry validation failed"},
+      {"date", u"when",
+       [&] {
+         host::Statement(korvane->db(), "UPDATE " + host::Korvane::rowsTable(dataset(u"assets").id) +
+                                            " SET f5 = 1e9 WHERE oid = 1")
+             .run();
+       },
+       2002, u"Can't convert date value"},
       {"raster name", u"scan", [] { host::script().fail("IHostRasterValue.get_RasterDatasetName", E_FAIL); }, 2002,
        u"Can't get raster dataset name"},
       {"raster id", u"scan", [] { host::script().fail("IRasterDatasetNameEx.get_ID", E_FAIL); }, 2002,
