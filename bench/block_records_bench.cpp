@@ -17,8 +17,9 @@
 //                     ORDER BY oid for the object IDs of each piece, as the
 //                     host reads a selection
 //   ratio             result records per second / SQLite records per second
-// Times are the best of several passes, in the thread's processor time. Before timing, every value read
-// through the result is checked against the stored row (verified).
+// Times are the best of several passes, in the thread's processor time.
+// Before timing, every value read through the result is checked against the
+// stored row (verified); the program exits 1 when one differs.
 #include <unistd.h>
 
 #include <algorithm>
