@@ -108,6 +108,9 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
     for (std::uint64_t i = 0; i < parts; ++i)
       partTypes_.push_back(nextPart(in, *header_.partTypes, record, "part type"));
     tailSize_ = in.getBits(32);
+    // The tail's bytes follow in the stream as they are.
+    if (tailSize_ > in.bitsLeft() / 8)
+      stream_fault::truncated(in.streamName(), in.bitPosition(), 8 * std::uint64_t{tailSize_}, in.bitsLeft());
   }
   if (!sizesRead) readSizes(in, record, parts);
   std::uint64_t points = 0;
@@ -119,6 +122,11 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
   pointsRead_ += points;
   maxPoints_ = std::max(maxPoints_, points);
   return static_cast<std::uint32_t>(points);
+}
+
+void LineRecordDecoder::checkPointsFit(const BitReader& in, std::size_t record, std::uint64_t codedPoints) const {
+  if (minPointBits_ != 0 && codedPoints > in.bitsLeft() / minPointBits_)
+    stream_fault::recordPointsPastBits(in.streamName(), record, codedPoints, in.bitsLeft());
 }
 
 void LineRecordDecoder::skipToPoints(BitReader& in, std::size_t record) { readParts(in, record, 0); }
@@ -192,8 +200,7 @@ void LineRecordDecoder::readPoints(BitReader& in, std::size_t record, std::uint3
   const bool curves = !segments_.empty();
   std::size_t codedCount = points;
   if (curves) codedCount = static_cast<std::size_t>(std::count(coded_.begin(), coded_.end(), 1));
-  if (minPointBits_ != 0 && codedCount > in.bitsLeft() / minPointBits_)
-    stream_fault::recordPointsPastBits(in.streamName(), record, codedCount, in.bitsLeft());
+  checkPointsFit(in, record, codedCount);
   differences_.resize(2 * codedCount);
   nulls_.resize(2 * codedCount);
   header_.points->decodeInto(in, differences_, nulls_);
@@ -287,6 +294,8 @@ void LineRecordDecoder::decode(BitReader& in, std::size_t record, unsigned kinds
     if (curveCount > in.bitsLeft() / kFewestSegmentBits)
       stream_fault::truncated(in.streamName(), in.bitPosition(), curveCount * kFewestSegmentBits, in.bitsLeft());
   }
+  // Before the shape is made: every point but a segment's two ends is coded.
+  checkPointsFit(in, record, points - std::min<std::uint64_t>(points, 2 * std::uint64_t{curveCount}));
   tail_.resize(tailSize_);
   in.getBytes(tail_.data(), tailSize_);
   if (curveCount > 0) readCurves(in, record, points, curveCount);

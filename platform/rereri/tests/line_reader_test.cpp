@@ -10,6 +10,7 @@
 
 #include "platform/rereri/column_decoders.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/tests/child_process.h"
 #include "platform/rereri/tests/line_stream_builder.h"
 
 namespace zefdb::test {
@@ -308,6 +309,53 @@ TEST(LineReader, MultipatchRecordsKeepTheirTail) {
   const zefdb_utils::VekColumn column = decodeColumn(b.build(), b);
   const shp_t& patch = column.shapes[5];
   EXPECT_EQ(patch.shapeType(), decore::kShapeMultipatch | decore::kShapeHasZ | decore::kShapeTail1);
+}
+
+// A 9.x multipatch whose tail claims 4 GiB in a block of a few dozen bytes:
+// refused as truncated before anything is allocated for it (the child may
+// take 256 MiB only). So is a record whose points cannot all be in the bits
+// left.
+TEST(LineReader, CountsBeyondTheStreamAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+  TestLineBlock patchBlock;
+  TestRecord patch = shape({3}, {{0, 0}, {5, 0}, {5, 5}});
+  patch.multipatch = true;
+  patch.partTypes = {0};
+  patch.zs = {1, 2, 3};
+  patch.tail = std::vector<std::uint8_t>(24, 0);
+  patch.tailSizeField = 0xFFFFFF00;
+  patchBlock.records = {patch};
+  TestLineBlock pointsBlock;
+  TestRecord line = shape({2}, {{1, 2}, {3, 7}});
+  line.sizeField = 0xFFFFFFF0;
+  pointsBlock.records = {line};
+  pointsBlock.totalPointsField = 0xFFFFFFF0;
+  struct Case {
+    const char* name;
+    TestLineBlock block;
+    const char* text;
+  };
+  for (Case c : {Case{"tail", patchBlock, "Truncated LINE column: 34359736320 bits wanted"},
+                 Case{"points", pointsBlock, "Truncated LINE column: record 0: 4294967280 coded points"}}) {
+    SCOPED_TRACE(c.name);
+    const TestLineBlock& block = c.block;
+    const std::string text = c.text;
+    const Bytes stream = c.block.build();
+    const int exit = test_process::runWithMemoryLimit(256 << 20, [&] {
+      try {
+        zefdb_utils::VekColumn column;
+        decodeLineColumn(stream, block.records.size(), optionsOf(block), column);
+      } catch (const CorruptStream& e) {
+        return std::string(e.what()).find(text) == std::string::npos ? 2 : 0;
+      } catch (const std::bad_alloc&) {
+        return 3;
+      }
+      return 1;
+    });
+    EXPECT_EQ(exit, 0) << "1: read, 2: another fault, 3: allocated beyond the stream";
+  }
 }
 
 TEST(LineReader, SeparatedRecordsReadOneByOne) {

@@ -116,6 +116,8 @@ struct TestRecord {
   bool multipatch = false;
   std::vector<std::uint32_t> partTypes;
   std::vector<std::uint8_t> tail;
+  std::optional<std::uint32_t> tailSizeField;  // written in place of the tail's size
+  std::optional<std::uint32_t> sizeField;      // 9.x: written in place of its one part size
   std::vector<TestCurve> curves;  // sorted by start
 
   std::uint32_t pointCount() const {
@@ -141,6 +143,7 @@ struct TestLineBlock {
   TestNumlen partCounts, partSizes{32, false};
   TestNumlen points{32, true, 0}, zs{64, true, 0}, partTypes, ids;
   TestNumlen mantissas{64, true, 0}, exponents{32, true, 0};
+  std::optional<std::uint64_t> totalPointsField;  // written in place of the block's points
   // Filled by build: where each record starts.
   std::vector<std::size_t> offsets;
 
@@ -221,7 +224,7 @@ struct TestLineBlock {
     }
     out.bit(0).bit(firstPointBased).bit(singlePart);
     out.bits(std::uint64_t(baseX), wide() ? 64 : 32).bits(std::uint64_t(baseY), wide() ? 64 : 32);
-    out.varUint5(totalPoints);
+    out.varUint5(totalPointsField.value_or(totalPoints));
     if (!v9x) out.varUint5(maxPoints);
     if (!singlePart) {
       out.varUint5(totalParts);
@@ -280,9 +283,9 @@ struct TestLineBlock {
         }
         if (r.multipatch) {
           for (std::uint32_t t : r.partTypes) partTypes.put(out, t);
-          out.bits(r.tail.size(), 32);
+          out.bits(r.tailSizeField.value_or(static_cast<std::uint32_t>(r.tail.size())), 32);
         }
-        for (std::uint32_t s : r.sizes) partSizes.put(out, s);
+        for (std::uint32_t s : r.sizes) partSizes.put(out, r.sizeField.value_or(s));
         if (!r.curves.empty()) out.varUint5(r.curves.size());
         putRaw(out, r.tail.data(), r.tail.size());
         if (!r.curves.empty()) {
