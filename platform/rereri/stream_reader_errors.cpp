@@ -1,5 +1,6 @@
 #include "platform/rereri/stream_reader_errors.h"
 
+#include <cstdio>
 #include <string>
 
 namespace zefdb::stream_fault {
@@ -270,6 +271,12 @@ void scaleNotFinite(const char* stream, std::int32_t precision) {
 
 void notFinite(const char* stream, const char* field, double value) {
   corrupt(stream, std::string(field) + " " + std::to_string(value) + " is not finite");
+}
+
+void meanNotWhole(const char* stream, double mean) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", mean);
+  corrupt(stream, std::string("the mean ") + text + " is not a whole number");
 }
 
 void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds) {

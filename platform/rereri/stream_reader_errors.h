@@ -103,6 +103,9 @@ using u64 = std::uint64_t;
 [[noreturn]] void rawFieldOutside(const char* stream, const char* field, u64 value, u64 got, u64 largest);
 [[noreturn]] void scaleNotFinite(const char* stream, std::int32_t precision);
 [[noreturn]] void notFinite(const char* stream, const char* field, double value);
+// FIXED: the writer's mean is floor(sum / count), except in the V2 all-null
+// stream, where it is the null value.
+[[noreturn]] void meanNotWhole(const char* stream, double mean);
 [[noreturn]] void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds);
 [[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
 [[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);
