@@ -88,6 +88,9 @@ void DoubleColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span
     coder_->readHeader(in);
   else
     coder_.emplace(in);
+  // The all-null block is the bit 1 alone: its writer does not set the
+  // block header, whatever its words hold.
+  if (coder_->allNull()) sections.waiveSums();
   sections.endHeaders();
   coder_->decodeInto(in, values, nulls);
   sections.end(values.size());
