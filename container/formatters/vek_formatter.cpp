@@ -47,7 +47,7 @@ std::vector<BYTE> encodeUnits(const std::u16string& units, std::uint32_t page) {
   const int size = static_cast<int>(2 * units.size());
   if (page == kUtf16Le || size == 0) return std::vector<BYTE>(bytes, bytes + size);
   const int measured = convertCodePage(bytes, kUtf16Le, nullptr, page, size, 0);
-  if (measured == 0) return {};
+  if (measured <= 0) return {};
   std::vector<BYTE> encoded(measured);
   convertCodePage(bytes, kUtf16Le, encoded.data(), page, size, measured);
   const int width = codePageCharWidth(codePageNumber(page));
