@@ -91,6 +91,8 @@ void DoubleColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span
   // The all-null block is the bit 1 alone: its writer does not set the
   // block header, whatever its words hold.
   if (coder_->allNull()) sections.waiveSums();
+  // The writer gives a column of no rows its all-null block.
+  if (values.empty() && !coder_->allNull()) stream_fault::noRowsWithValues(in.streamName());
   sections.endHeaders();
   coder_->decodeInto(in, values, nulls);
   sections.end(values.size());

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/rereri/decimal_value.h"
+#include "platform/rereri/numlen_classes.h"
 #include "platform/rereri/optional_column.h"
 
 namespace zefdb {
@@ -96,6 +97,14 @@ void FixedColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span<
     stream_fault::coderHeaderNotFixed(in.streamName(), coderAt,
                                       v9x ? "offset mode from 0" : "offset mode from 0 without nulls");
   sections.endHeaders();
+  // The writer gives a column of no rows its all-null stream: one leaf, the
+  // null leaf (9.x), or class 0 from a mean that is the null value (V2).
+  if (values.empty()) {
+    const std::vector<std::uint32_t>& leaves = coder_->table().symbols;
+    const bool allNull = leaves.size() == 1 && (v9x ? leaves[0] == numlen_class::kNullSymbol
+                                                    : leaves[0] == 0 && h.offsetMode && h.mean == h.nullValue);
+    if (!allNull) stream_fault::noRowsWithValues(in.streamName());
+  }
 
   // The count a V2 null was coded as, compared with the decoded one: s in
   // delta mode, d in offset mode. NaN matches none.

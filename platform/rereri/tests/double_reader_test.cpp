@@ -197,6 +197,9 @@ TEST(DoubleFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt DOUBLE column: the sign-and-exponent field of value 1 is 4096, above 4095"},
       {"a raw fraction field of 53 bits", doubleStream({15, {Parts{std::int64_t(1) << 52, 1023}}}), 1,
        "Corrupt DOUBLE column: the fraction field of value 0 is 4503599627370496, above 4503599627370495"},
+      {"no rows under a header of present values", goldens()[3].bytes, 0,
+       "Corrupt DOUBLE column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
       {"more rows than the stream holds", goldens()[3].bytes, 4,
        "Truncated DOUBLE column: 2 bits wanted at bit 159, 1 left"},
   };

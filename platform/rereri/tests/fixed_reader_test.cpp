@@ -178,6 +178,12 @@ TEST(FixedFaults, TextsNameTheFaultAndTheNumbers) {
       // all the null value.
       {"V2: a mean with a fraction that is the null value, and a value", fixedStream({Layout::v2, 2, {0, 1}, true, -0.25, -0.25}),
        2, Layout::v2, "Corrupt FIXED column: the mean -0.25 is not a whole number"},
+      {"no rows under a header of present values", goldens()[0].bytes, 0, Layout::v9x,
+       "Corrupt FIXED column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
+      {"V2: no rows under a header of present values", goldens()[1].bytes, 0, Layout::v2,
+       "Corrupt FIXED column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
       {"the coder in delta mode", test::block9x(deltaCoder.align().bytes(), {}), 0, Layout::v9x,
        "Corrupt FIXED column: number-length header at bit 39 is not in offset mode from 0"},
       {"V2: the coder announcing nulls",
