@@ -142,6 +142,14 @@ void FixedColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span<
   sections.end(values.size());
 }
 
+std::optional<double> fixedNullValue(std::span<const std::uint8_t> stream, Layout layout) {
+  if (layout != Layout::v2) return std::nullopt;
+  BitReader in(stream, "FIXED column");
+  in.getVarUint5();
+  if (!in.getBit()) return std::nullopt;
+  return readDouble(in, "null value");
+}
+
 std::vector<std::optional<double>> decodeFixedColumn(std::span<const std::uint8_t> stream, std::size_t valueCount,
                                                      Layout layout) {
   return optionalColumn<double>(valueCount, [&](std::span<double> values, std::span<std::uint8_t> nulls) {

@@ -47,6 +47,10 @@ class FixedColumnDecoder {
   std::optional<NumlenDecoder> coder_;  // from the first stream on
 };
 
+// The null value that a V2 stream's header gives, if it gives one (9.x has
+// none), for a check against the field's own.
+std::optional<double> fixedNullValue(std::span<const std::uint8_t> stream, Layout layout);
+
 // Decodes one FIXED column stream of `valueCount` values; nulls as nullopt.
 std::vector<std::optional<double>> decodeFixedColumn(std::span<const std::uint8_t> stream, std::size_t valueCount,
                                                      Layout layout);
