@@ -31,9 +31,12 @@ template <typename Key>
 std::vector<std::pair<Key, std::uint32_t>> walkFrom(BTreeEntry<Key>& tree, Key key) {
   std::vector<std::pair<Key, std::uint32_t>> entries;
   std::uint32_t value = 0;
-  iter_handle_t handle = nullptr;
-  while (tree.BNext(key, value, handle)) entries.emplace_back(key, value);
-  BTreeEntry<Key>::BNextFreeIter(handle);
+  // Freed also when a damaged file fails the walk.
+  struct Walk {
+    iter_handle_t handle = nullptr;
+    ~Walk() { BTreeEntry<Key>::BNextFreeIter(handle); }
+  } walk;
+  while (tree.BNext(key, value, walk.handle)) entries.emplace_back(key, value);
   return entries;
 }
 
