@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/rereri/stream_walk.h"
 
 namespace zefdb {
 namespace {
@@ -49,15 +50,8 @@ struct Run {
 template <NumlenWidth width, int valueOffsetMode, int valueNullValue, int lengthOffsetMode, typename OnRun>
 void walkRunsAs(BitReader& in, NumlenDecoder& values, NumlenDecoder& lengths, Layout layout, std::uint64_t valueCount,
                 OnRun&& onRun) {
-  // A field's windows start at most 11 bits after it (Walk::take).
-  constexpr std::size_t kFieldWindowBits = 11;
   const std::uint8_t* const bytes = in.bytes().data();
-  const std::size_t size = in.bytes().size();
-  const std::size_t fastEnd = size >= 9 ? (size - 7) * 8 - kFieldWindowBits : 0;
-  const std::size_t tailByte = fastEnd / 8;
-  std::uint8_t tail[64] = {};
-  std::memcpy(tail, bytes + tailByte, size - tailByte);
-
+  const StreamTail tail(in);
   NumlenDecoder::Walk<width> valueWalk(values);
   NumlenDecoder::Walk<NumlenWidth::bits32> lengthWalk(lengths);
   std::size_t position = in.bitPosition();
@@ -68,7 +62,7 @@ void walkRunsAs(BitReader& in, NumlenDecoder& values, NumlenDecoder& lengths, La
   std::size_t codeBits = 0;
   auto fast = [&](auto& walk, auto offsetMode, auto nullValue, bool& isNull, std::int64_t& value)
                   __attribute__((always_inline)) {
-    if (position < fastEnd) [[likely]] {
+    if (position < tail.fastEnd) [[likely]] {
       const std::size_t start = position;
       const std::uint64_t window = codeBits != 0 ? code : windowAt(bytes, position);
       const std::size_t bits = codeBits != 0 ? codeBits : kWindowBits;
@@ -79,23 +73,14 @@ void walkRunsAs(BitReader& in, NumlenDecoder& values, NumlenDecoder& lengths, La
       return true;
     }
     codeBits = 0;
-    std::size_t at = position - 8 * tailByte;
-    if (!walk.template takeAs<offsetMode(), nullValue()>(tail, at, windowAt(tail, at), isNull, value)) return false;
-    if (at + 8 * tailByte > 8 * size)
-      stream_fault::truncated(in.streamName(), position, at + 8 * tailByte - position, 8 * size - position);
-    position = at + 8 * tailByte;
-    return true;
+    return tail.take(in, position, [&](const std::uint8_t* from, std::size_t& at) {
+      return walk.template takeAs<offsetMode(), nullValue()>(from, at, windowAt(from, at), isNull, value);
+    });
   };
   auto checked = [&](NumlenDecoder& coder, auto& walk, bool& isNull, std::int64_t& value)
                      __attribute__((always_inline)) {
     codeBits = 0;
-    walk.put(coder);
-    in.setBitPosition(position);
-    const std::optional<std::int64_t> v = coder.decodeNext(in);
-    position = in.bitPosition();
-    walk.get(coder);
-    isNull = !v;
-    value = v.value_or(0);
+    takeChecked(in, coder, walk, position, isNull, value);
   };
 
   Run previous{0, 0, false};
