@@ -36,7 +36,8 @@ double slotDouble(const shp_t& shape, std::uint32_t point, int half) {
 bool sameDouble(double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
 // The shape holds what the record gave the writer, in grid units.
-void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general, const std::string& where) {
+void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general, Layout layout,
+                  const std::string& where) {
   SCOPED_TRACE(where);
   const std::uint32_t n = r.pointCount();
   ASSERT_EQ(shape.pointCount(), general == decore::kShapePoint ? 1u : n);
@@ -51,6 +52,9 @@ void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general
   if (general != decore::kShapeMultipoint && general != decore::kShapePoint && n > 0) {
     ASSERT_EQ(shape.partCount(), r.sizes.size());
     for (std::uint32_t i = 0; i < r.sizes.size(); ++i) EXPECT_EQ(shape.partSize(i), r.sizes[i]) << "part " << i;
+  } else if (general != decore::kShapeMultipoint && general != decore::kShapePoint) {
+    // An empty record: 9.x codes no part for it, V2 its one part of 0.
+    EXPECT_EQ(shape.partCount(), layout == Layout::v9x ? 0u : std::max<std::size_t>(r.sizes.size(), 1));
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     bool raw = false;
@@ -108,7 +112,7 @@ void expectColumn(const zefdb_utils::VekColumn& column, const TestLineBlock& blo
   for (std::uint32_t r = 0; r < block.records.size(); ++r) {
     EXPECT_EQ(column.isNull(r), block.records[r].null) << "record " << r;
     if (!block.records[r].null)
-      expectRecord(column.shapes[r], block.records[r], general, "record " + std::to_string(r));
+      expectRecord(column.shapes[r], block.records[r], general, block.layout, "record " + std::to_string(r));
   }
 }
 
@@ -230,6 +234,15 @@ std::vector<Case> cases() {
                  shape({1}, {{-4, 8}})};
     b.records[2].points[1] = std::nullopt;
     all.push_back({"9.x separated, delta part sizes", b});
+  }
+  // Single parts: an empty record writes the part size 0 and has no part
+  // ("p := the part count when n > 0, 0 when n = 0"), as the sample's
+  // "lines with empty shapes" are.
+  for (LineKind kind : {LineKind::sepLine, LineKind::bbLine, LineKind::sepLine64, LineKind::bbLine64}) {
+    TestLineBlock b;
+    b.kind = kind;
+    b.records = {shape({2}, {{1, 2}, {3, 4}}), TestRecord{}, shape({1}, {{-4, 8}})};
+    all.push_back({"9.x separated, single parts, an empty record", b});
   }
   for (LineKind kind : {LineKind::line64, LineKind::bbLine64}) {
     TestLineBlock b;
