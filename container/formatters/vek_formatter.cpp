@@ -51,7 +51,10 @@ std::vector<BYTE> encodeUnits(const std::u16string& units, std::uint32_t page) {
   std::vector<BYTE> encoded(measured);
   convertCodePage(bytes, kUtf16Le, encoded.data(), page, size, measured);
   const int width = codePageCharWidth(codePageNumber(page));
-  encoded.resize(encoded.size() - std::min<std::size_t>(encoded.size(), width > 0 ? width : 1));
+  // The terminator off by erase, which cannot grow the vector as a resize
+  // could for all the compiler knows (it warns of a huge fill).
+  const std::size_t terminator = std::min<std::size_t>(encoded.size(), width > 0 ? width : 1);
+  encoded.erase(encoded.end() - static_cast<std::ptrdiff_t>(terminator), encoded.end());
   return encoded;
 }
 
