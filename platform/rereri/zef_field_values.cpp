@@ -105,6 +105,7 @@ void checkHeaderAgainstField(const ZefMainFile& main, std::size_t logField, std:
   const std::string kind = columnKindOf(main, physField).name;
   const std::span<const std::uint8_t> bytes = main.miniBlock(block, physField);
   const Layout layout = layoutOf(main.header().version);
+  if (bytes.empty()) return;  // a block without records and bytes
   if (kind == "FIXED") {
     const auto* numbers = dynamic_cast<const zefdb_utils::CGenDblFormatter*>(&formatter);
     const std::optional<double> nullValue = fixedNullValue(bytes, layout);

@@ -287,6 +287,10 @@ TEST_F(ZefFieldValues, HeaderValuesThatAreTheFieldsRead) {
   headerParameterField(range, false, [](VekFormatter& f) { f.setIntNullValue(-1); });
   EXPECT_EQ(written(fixed).values(0, 0).size(), 2u);
   EXPECT_EQ(written(range).values(0, 0).size(), 3u);
+  // A block without records has no header to compare.
+  fixed.records = {0};
+  fixed.miniBlocks = {Bytes{}};
+  EXPECT_TRUE(written(fixed).values(0, 0).empty());
 }
 
 // Parameters with bytes changed, cut or extended after their head: every
