@@ -326,8 +326,8 @@ TEST(LineReader, MultipatchRecordsKeepTheirTail) {
 
 // A 9.x multipatch whose tail claims 4 GiB in a block of a few dozen bytes:
 // refused as truncated before anything is allocated for it (the child may
-// take 256 MiB only). So is a record whose points cannot all be in the bits
-// left.
+// take 256 MiB only). So are a record whose points cannot all be in the
+// bits left and one whose parts cannot.
 TEST(LineReader, CountsBeyondTheStreamAllocateNothing) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
@@ -345,12 +345,22 @@ TEST(LineReader, CountsBeyondTheStreamAllocateNothing) {
   line.sizeField = 0xFFFFFFF0;
   pointsBlock.records = {line};
   pointsBlock.totalPointsField = 0xFFFFFFF0;
+  // Parts of one size each, coded in no bits (offset mode from it), but
+  // more than the bits left hold points for.
+  TestLineBlock partsBlock;
+  TestRecord twoParts = shape({1, 1}, {{1, 2}, {3, 4}});
+  twoParts.partCountField = 0xFFFFFFF0;
+  partsBlock.records = {twoParts};
+  partsBlock.partSizes = {32, true, 1};
+  partsBlock.totalPartsField = 0xFFFFFFF0;
+  partsBlock.totalPointsField = 0xFFFFFFF0;
   struct Case {
     const char* name;
     TestLineBlock block;
     const char* text;
   };
-  for (Case c : {Case{"tail", patchBlock, "Truncated LINE column: 34359736320 bits wanted"},
+  for (Case c : {Case{"parts", partsBlock, "Truncated LINE column: record 0: 4294967280 coded points"},
+                 Case{"tail", patchBlock, "Truncated LINE column: 34359736320 bits wanted"},
                  Case{"points", pointsBlock, "Truncated LINE column: record 0: 4294967280 coded points"}}) {
     SCOPED_TRACE(c.name);
     const TestLineBlock& block = c.block;

@@ -118,6 +118,7 @@ struct TestRecord {
   std::vector<std::uint8_t> tail;
   std::optional<std::uint32_t> tailSizeField;  // written in place of the tail's size
   std::optional<std::uint32_t> sizeField;      // 9.x: written in place of its one part size
+  std::optional<std::uint32_t> partCountField;  // 9.x: written in place of its part count
   std::vector<TestCurve> curves;  // sorted by start
 
   std::uint32_t pointCount() const {
@@ -144,6 +145,7 @@ struct TestLineBlock {
   TestNumlen points{32, true, 0}, zs{64, true, 0}, partTypes, ids;
   TestNumlen mantissas{64, true, 0}, exponents{32, true, 0};
   std::optional<std::uint64_t> totalPointsField;  // written in place of the block's points
+  std::optional<std::uint64_t> totalPartsField;   // written in place of the block's parts
   // Filled by build: where each record starts.
   std::vector<std::size_t> offsets;
 
@@ -227,7 +229,7 @@ struct TestLineBlock {
     out.varUint5(totalPointsField.value_or(totalPoints));
     if (!v9x) out.varUint5(maxPoints);
     if (!singlePart) {
-      out.varUint5(totalParts);
+      out.varUint5(totalPartsField.value_or(totalParts));
       if (!v9x) out.varUint5(maxParts);
     }
     if (maskWidth > 0) out.bit(0);
@@ -276,7 +278,7 @@ struct TestLineBlock {
         for (std::uint32_t s : sizes) partSizes.put(out, s);
       } else {
         const std::uint32_t p = n > 0 ? static_cast<std::uint32_t>(r.sizes.size()) : 0;
-        if (!singlePart) partCounts.put(out, p);
+        if (!singlePart) partCounts.put(out, r.partCountField.value_or(p));
         if (n == 0) {
           if (singlePart) partSizes.put(out, 0);
           continue;
