@@ -128,7 +128,7 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
 // Before the sizes are stored, the parts a record claims must fit what is
 // left: a size whose code takes bits in the bits left; sizes of no bits,
 // one fixed size each, in the points left, and 9.x has no record of empty
-// parts.
+// parts (but for the one size 0 of an empty record in a single-part block).
 void LineRecordDecoder::checkSizesFit(const BitReader& in, std::size_t record, std::uint64_t parts, bool curves) const {
   const NumlenDecoder& sizes = *header_.partSizes;
   const std::vector<std::uint32_t>& leaves = sizes.table().symbols;
@@ -142,7 +142,9 @@ void LineRecordDecoder::checkSizesFit(const BitReader& in, std::size_t record, s
   const std::optional<std::int64_t> size = sizes.fixedValue();
   if (!size || parts == 0) return;
   const std::uint64_t each = static_cast<std::uint32_t>(*size);
-  if (each == 0 && format_.layout == Layout::v9x) stream_fault::recordPartsWithoutPoints(in.streamName(), record, parts);
+  // A single-part block's size 0 is how an empty record reads.
+  if (each == 0 && format_.layout == Layout::v9x && !header_.singlePart)
+    stream_fault::recordPartsWithoutPoints(in.streamName(), record, parts);
   if (each != 0 && parts > (header_.totalPoints - pointsRead_) / each)
     stream_fault::recordBeyondTotal(in.streamName(), record, "points", parts * each, header_.totalPoints - pointsRead_);
   // Every point is coded but a curve segment's ends, which a record with
