@@ -25,7 +25,8 @@
 //     zero bits to a byte
 // Huffman coding is taken when its codes and table are strictly fewer bits
 // than the bytes raw.
-// Every value null: the block header and a table of 0 values (4 zero bytes).
+// Every value null, as in a column without rows: the block header and a
+// table of 0 values (4 zero bytes).
 //
 // Example: the buffers 01 02 03 04 05 and an empty one are raw (Huffman
 // would take 47 bits against 40):
@@ -192,7 +193,6 @@ void VekBlobCompressor::writeAllNull() {
 int VekBlobCompressor::compress(IVekDataAccessor* column, Layout layout, VekBitStream* out) {
   if (layout == Layout::v2) throwV2();
   const std::uint32_t n = column->getCount();
-  if (n == 0) throwNoValues("BLOB", decore::src_location_t(kLocation, __LINE__));
   stream_ = out;
   auto* blobs = dynamic_cast<CTypeAccessor<decore::blob_t>*>(column);
   const auto run = [this](auto& source) {

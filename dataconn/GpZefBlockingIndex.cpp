@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kBlockNameUnits = 255;  // a 256-character buffer with its terminator
 constexpr std::uint32_t kAfterNothing = 0xFFFFFFFF;
+constexpr const WCHAR* kBuildingSuffix = u".new";
 
 // Block numbers stay below 2^31 (the highest one is a signed 32-bit
 // number), so the keys' signed order walks the blocks in ascending order.
@@ -115,34 +116,38 @@ GpZefBlockingIndex::~GpZefBlockingIndex() {
   }
 }
 
-void GpZefBlockingIndex::openTrees(const decore::path_t& path, bool grouped) {
-  blocks_ = std::make_unique<BlockTree>(path, u"Blocks", zefdb_index::kKeyKindString);
-  records_ = std::make_unique<RecordTree>(path, u"Records", zefdb_index::kKeyKindLong);
+bool GpZefBlockingIndex::openTrees(const decore::path_t& file, bool grouped) {
+  blocks_ = std::make_unique<BlockTree>(file, u"Blocks", zefdb_index::kKeyKindString);
+  records_ = std::make_unique<RecordTree>(file, u"Records", zefdb_index::kKeyKindLong);
   if (!blocks_->loadRootPage() || !records_->loadRootPage()) {
     blocks_.reset();
     records_.reset();
-    return;
+    return false;
   }
-  path_ = path;
   blocks_->setLogging(false, grouped);
   records_->setLogging(false, grouped);
+  return true;
 }
 
 void GpZefBlockingIndex::create(const decore::path_t& path) {
   close();
-  if (isFile(path) && !DeleteFileW(path.c_str())) blocking_fault::cannotCreate();
-  openTrees(path, true);
-  if (!blocks_) {
-    DeleteFileW(path.c_str());
+  // Built beside the old file, which stays whole until close puts the new
+  // one complete in its place.
+  const decore::path_t building(path + kBuildingSuffix);
+  if (path.isDirectory() || (isFile(building) && !DeleteFileW(building.c_str()))) blocking_fault::cannotCreate();
+  if (!openTrees(building, true)) {
+    DeleteFileW(building.c_str());
     blocking_fault::cannotCreate();
   }
+  path_ = path;
+  building_ = building;
 }
 
 void GpZefBlockingIndex::open(const decore::path_t& path) {
   close();
   if (!isFile(path)) blocking_fault::fileMissing();
-  openTrees(path, false);
-  if (!blocks_) blocking_fault::notBlockingFile();
+  if (!openTrees(path, false)) blocking_fault::notBlockingFile();
+  path_ = path;
 }
 
 void GpZefBlockingIndex::close() {
@@ -156,7 +161,14 @@ void GpZefBlockingIndex::close() {
   records_.reset();
   knownBlocks_.clear();
   highestBlockNumber_ = -2;
-  if (!blocksCommitted || !recordsCommitted) blocking_fault::cannotWrite();
+  bool saved = blocksCommitted && recordsCommitted;
+  if (!building_.isEmpty()) {
+    const decore::path_t building = building_;
+    building_ = decore::path_t();
+    if (saved) saved = MoveFileExW(building.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!saved) DeleteFileW(building.c_str());
+  }
+  if (!saved) blocking_fault::cannotWrite();
 }
 
 void GpZefBlockingIndex::reset() {

@@ -10,10 +10,15 @@
 // (3.1.2), the level of a name being its number of dots; block numbers are
 // handed out from 1 by the index. The path has no length limit.
 //
-// A created index gathers its changes into one transaction, which commits
-// when it is closed; an opened one commits them in batches as they come and
-// when it is closed. A killed process leaves the file as its last commit
-// left it, never broken.
+// A created index is built in a file of its own beside its path (the path
+// + ".new"), gathering its changes into one transaction; closing commits it
+// and only then moves it onto the path, so that a creation that fails or is
+// killed leaves the file that was there before whole (a killed one also
+// leaves the ".new" file, which the next creation replaces). An opened index
+// commits its changes in batches as they come and when it is closed. A
+// killed process leaves the file as its last commit left it, never broken.
+// A file that is damaged fails the walk, count or lookup that meets the
+// damage (std::runtime_error from the library), never ends it early.
 //
 // Failures throw: std::runtime_error for the file ("Can't create Blocking
 // file.", "Can't open Blocking file. ..."), decore::Exception for a record
@@ -88,15 +93,19 @@ class GpZefBlockingIndex {
   GpZefBlockingIndex(const GpZefBlockingIndex&) = delete;
   GpZefBlockingIndex& operator=(const GpZefBlockingIndex&) = delete;
 
-  // Replaces any file at the path with an empty index.
+  // An empty index that replaces any file at the path when it is closed.
   void create(const decore::path_t& path);
   void open(const decore::path_t& path);
-  // Commits a created index; throws when that fails (the file then holds
-  // the index as it was before).
+  // Commits the index and puts a created one in its place; throws when that
+  // fails (the path then holds what it held before the creation, or, for an
+  // opened index, the index as its last commit left it).
   void close();
   // Recreates an open index empty at its path.
   void reset();
   const decore::path_t& path() const { return path_; }
+  // The file that holds the trees and sections now: the path, or while a
+  // created index is being built the file that will replace it.
+  const decore::path_t& storagePath() const { return building_.isEmpty() ? path_ : building_; }
 
   std::uint32_t getHighestBlockNumber();
   std::uint64_t getRecordCount();
@@ -118,7 +127,7 @@ class GpZefBlockingIndex {
   RecordIterator& recordIterator() { return recordIterator_; }
 
  private:
-  void openTrees(const decore::path_t& path, bool grouped);
+  bool openTrees(const decore::path_t& file, bool grouped);
   bool findBlock(const zefdb_index::key_string_t& name, std::uint32_t& number);
   void insertBlock(const zefdb_index::key_string_t& name, std::uint32_t number);
   void deleteBlock(const zefdb_index::key_string_t& name, std::uint32_t number);
@@ -128,6 +137,7 @@ class GpZefBlockingIndex {
   RecordIterator& startRecords(const decore::str_t& blockName, std::uint32_t firstRecordId, int tries);
 
   decore::path_t path_;
+  decore::path_t building_;  // while a created index is being built
   std::unique_ptr<BlockTree> blocks_;
   std::unique_ptr<RecordTree> records_;
   BlockIterator blockIterator_;

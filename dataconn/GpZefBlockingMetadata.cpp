@@ -24,7 +24,7 @@ constexpr const WCHAR* kMetadataSection = u"attributeBlockingMetadata";
 using Storage = std::unique_ptr<zefdb_index::storage_t, decltype(&zefdb_index::storageClose)>;
 
 Storage openStorage(const GpZefBlockingIndex& index) {
-  return Storage(zefdb_index::storageOpen(index.path()), &zefdb_index::storageClose);
+  return Storage(zefdb_index::storageOpen(index.storagePath()), &zefdb_index::storageClose);
 }
 
 class BlobReader {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,27 @@ zefdb_utils::IVekCompressor* make() {
   return new T;
 }
 
+// An RLE column both ways: whole, by its runs, and through the column
+// decoder that reads block after block (its fills of runs and its loop for
+// runs of one value each), which must agree.
+Values decodeRlenumlenBothWays(std::span<const std::uint8_t> stream, std::size_t count,
+                               zefdb::NumlenStreamOptions options) {
+  const Values whole = zefdb::decodeRlenumlenColumn(stream, count, options);
+  std::vector<std::int64_t> values(count, -7);
+  std::vector<std::uint8_t> nulls(count, 7);
+  zefdb::RlenumlenColumnDecoder(options).decode(stream, values, nulls);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (nulls[i] > 1 || (nulls[i] ? whole[i].has_value() || values[i] != 0 : whole[i] != values[i]))
+      throw std::runtime_error("the column decoder differs at row " + std::to_string(i));
+  }
+  return whole;
+}
+
 const IntegerKind kKinds[] = {
     {"NUMLEN32", 32, true, false, make<zefdb_utils::VekNL32compressor>, zefdb::decodeNumlenColumn},
     {"NUMLEN64", 64, false, false, make<zefdb_utils::VekNL64compressor>, zefdb::decodeNumlenColumn},
-    {"RLENUMLEN", 32, true, true, make<zefdb_utils::VekRleNL32compressor>, zefdb::decodeRlenumlenColumn},
-    {"RLENUMLEN64", 64, false, true, make<zefdb_utils::VekRleNL64compressor>, zefdb::decodeRlenumlenColumn},
+    {"RLENUMLEN", 32, true, true, make<zefdb_utils::VekRleNL32compressor>, decodeRlenumlenBothWays},
+    {"RLENUMLEN64", 64, false, true, make<zefdb_utils::VekRleNL64compressor>, decodeRlenumlenBothWays},
 };
 
 // ---------------------------------------------------------------------------

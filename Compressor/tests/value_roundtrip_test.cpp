@@ -4,8 +4,8 @@
 // alone. One harness over a table of kinds x layouts x parameters x column
 // shapes: every input form a kind reads writes the same stream, and the
 // reader gives back what the layout keeps of each value: DOUBLE and DATETIME
-// (with milliseconds) exactly, bit patterns of doubles included; FIXED to
-// its quantum; RANGE exactly.
+// (with milliseconds) exactly, bit patterns of doubles included; FIXED as
+// the double that its coded decimal reads as, to its quantum; RANGE exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,6 +320,21 @@ struct FixedKind {
     return p < 0 ? 1 / r : r;
   }
   static double nearest(double y) { return std::floor(y + 0.5); }
+  static __int128 powerOfTen(int exponent) {
+    __int128 power = 1;
+    while (exponent-- > 0) power *= 10;
+    return power;
+  }
+  static std::string integerText(__int128 value) {
+    const bool negative = value < 0;
+    unsigned __int128 magnitude = negative ? 0 - static_cast<unsigned __int128>(value) : value;
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+      magnitude /= 10;
+    } while (magnitude != 0);
+    return negative ? "-" + digits : digits;
+  }
 
   // Columns whose scaled values the precision cannot keep in 32 bits
   // around their mean are refused ("Exceeding values"): not run.
@@ -346,11 +361,18 @@ struct FixedKind {
     ASSERT_EQ(decoded.size(), column.size()) << where;
     const auto p = static_cast<std::int32_t>(coder.precision);
     const double scale = scaleOf(p);
-    const double r = scaleOf(p < 0 ? -p : p);
     const bool offset = !(coder.deltaBits < coder.offsetBits);
-    auto unscaled = [&](double s) { return p < 0 ? s * r : s / r; };
     auto coded = [&](double v) { return offset ? nearest((v - coder.mean) * scale) : nearest(v * scale); };
-    auto readBack = [&](double v) { return offset ? coder.mean + unscaled(coded(v)) : unscaled(coded(v)); };
+    // What the coded integer stands for: the decimal text of the count of
+    // 10^-max(p, 0) it makes with the whole mean, read by strtod.
+    auto readBack = [&](double v) {
+      const int finest = std::max(p, 0);
+      const __int128 count = static_cast<__int128>(static_cast<std::int64_t>(coder.mean)) * powerOfTen(finest) +
+                             static_cast<__int128>(static_cast<std::int64_t>(coded(v))) * powerOfTen(finest - p);
+      const std::string text = integerText(offset ? count : static_cast<std::int64_t>(coded(v))) + "e" +
+                               std::to_string(offset ? -finest : -p);
+      return std::strtod(text.c_str(), nullptr);
+    };
     bool anyNull = false;
     for (const auto& v : column) anyNull |= !v || std::isnan(*v);
     for (std::size_t i = 0; i < column.size(); ++i) {

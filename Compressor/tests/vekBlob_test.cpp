@@ -43,6 +43,8 @@ TEST(Blob, GoldenStreams) {
        {bytes("\1\2\3\4\5", 5), bytes("", 0)},
        "41 00 14 00 02 00 00 00 11 00 00 00 1A 00 00 00 14 05 01 02 03 04 05 00 00 00 00"},
       {"every value null", {kNull, kNull}, "00 00 00 00 00 00 00 00"},
+      // No value is present, so every value is null.
+      {"a column without rows", {}, "00 00 00 00 00 00 00 00"},
       // One byte value: a code of no bits, so the values are lengths alone.
       {"one repeated byte", {bytes("aaaaaaaa", 8), kNull, bytes("aaaa", 4)}, "11 01 0E 00 02 00 00 00 15 00 00 00 16 00 00 00 33 82 23 0C 02 08 04"},
   };
@@ -82,12 +84,6 @@ TEST(Blob, RefusesTheV2LayoutAndOtherTypes) {
   } catch (const decore::Exception& e) {
     EXPECT_EQ(e.getMessage(),
               str_t(u"BLOB value of row 2 is of type double: the column takes texts, byte buffers and GUIDs"));
-  }
-  try {
-    compress({});
-    ADD_FAILURE() << "no values taken";
-  } catch (const decore::Exception& e) {
-    EXPECT_EQ(e.getMessage(), str_t(u"BLOB column of 0 values: a column holds at least 1"));
   }
 }
 

@@ -47,11 +47,14 @@ std::vector<BYTE> encodeUnits(const std::u16string& units, std::uint32_t page) {
   const int size = static_cast<int>(2 * units.size());
   if (page == kUtf16Le || size == 0) return std::vector<BYTE>(bytes, bytes + size);
   const int measured = convertCodePage(bytes, kUtf16Le, nullptr, page, size, 0);
-  if (measured == 0) return {};
+  if (measured <= 0) return {};
   std::vector<BYTE> encoded(measured);
   convertCodePage(bytes, kUtf16Le, encoded.data(), page, size, measured);
   const int width = codePageCharWidth(codePageNumber(page));
-  encoded.resize(encoded.size() - std::min<std::size_t>(encoded.size(), width > 0 ? width : 1));
+  // The terminator off by erase, which cannot grow the vector as a resize
+  // could for all the compiler knows (it warns of a huge fill).
+  const std::size_t terminator = std::min<std::size_t>(encoded.size(), width > 0 ? width : 1);
+  encoded.erase(encoded.end() - static_cast<std::ptrdiff_t>(terminator), encoded.end());
   return encoded;
 }
 

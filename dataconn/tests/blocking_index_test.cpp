@@ -15,6 +15,8 @@
 #include "core/tests/test_text.h"
 #include "platform/rereri/storage.h"
 #include "platform/rereri/tests/child_process.h"
+#include "platform/rereri/tests/sqlite_fault_vfs.h"
+#include "platform/win/file_io.h"
 
 namespace gpzef {
 namespace {
@@ -43,6 +45,12 @@ std::string systemFault(Run run) {
     return decore::toUtf8(e.getMessage().c_str());
   }
   return "(no fault)";
+}
+
+std::vector<std::uint32_t> recordIdsOf(GpZefBlockingIndex::RecordIterator it) {
+  std::vector<std::uint32_t> ids;
+  for (; !it.atEnd(); it.nextRecord()) ids.push_back(it.currentRecordId());
+  return ids;
 }
 
 class BlockingIndexTest : public zefdb_utils::TempFolderTest {
@@ -83,10 +91,14 @@ class BlockingIndexTest : public zefdb_utils::TempFolderTest {
     for (auto& it = index.firstBlock(); !it.atEnd(); it.nextBlock()) names.push_back(decore::toUtf8(it.blockName().c_str()));
     return names;
   }
-  static std::vector<std::uint32_t> recordIds(GpZefBlockingIndex::RecordIterator it) {
-    std::vector<std::uint32_t> ids;
-    for (; !it.atEnd(); it.nextRecord()) ids.push_back(it.currentRecordId());
-    return ids;
+  static std::vector<std::uint32_t> recordIds(GpZefBlockingIndex::RecordIterator it) { return recordIdsOf(it); }
+
+  // An empty index at file(), opened: its changes are in the file at once
+  // (a created one is built beside it until it is closed).
+  void createOpen(GpZefBlockingIndex& index) const {
+    index.create(file());
+    index.close();
+    index.open(file());
   }
 
   // One record per block, numbered 1, 2, ... in the order of the names.
@@ -101,7 +113,7 @@ class BlockingIndexTest : public zefdb_utils::TempFolderTest {
 
 TEST_F(BlockingIndexTest, MovingARecordCreatesTheNewBlockAndRemovesTheEmptiedOne) {
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   index.moveRecord(7, u"", u"1");
   EXPECT_EQ(blocks(), (Blocks{{"1", 1}}));
   EXPECT_EQ(records(), (Records{{1, 7}}));
@@ -122,7 +134,7 @@ TEST_F(BlockingIndexTest, MovingARecordCreatesTheNewBlockAndRemovesTheEmptiedOne
 
 TEST_F(BlockingIndexTest, AMovedRecordThatIsNotInItsOldBlockFailsAfterItsInsertion) {
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   makeBlocks(index, {u"a", u"b"});
   EXPECT_EQ(systemFault([&] { index.moveRecord(99, u"a", u"b"); }), "Blocking index record deletion failed");
   EXPECT_EQ(records(), (Records{{1, 10}, {2, 20}, {2, 99}}));
@@ -131,7 +143,7 @@ TEST_F(BlockingIndexTest, AMovedRecordThatIsNotInItsOldBlockFailsAfterItsInserti
 
 TEST_F(BlockingIndexTest, TheHighestNumberIsRecomputedAfterTheHighestBlockIsEmptied) {
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   makeBlocks(index, {u"a", u"b"});
   EXPECT_EQ(index.getHighestBlockNumber(), 2u);
   index.moveRecord(20, u"b", u"a");
@@ -142,7 +154,7 @@ TEST_F(BlockingIndexTest, TheHighestNumberIsRecomputedAfterTheHighestBlockIsEmpt
 
 TEST_F(BlockingIndexTest, MergingToALevelBringsDescendantsUnderTheirAncestors) {
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   makeBlocks(index, {u"1", u"1.1", u"1.2", u"2.1.1", u"1.1.1", u"1.1.2"});
   ASSERT_EQ(blocks(), (Blocks{{"1", 1}, {"1.1", 2}, {"1.2", 3}, {"2.1.1", 4}, {"1.1.1", 5}, {"1.1.2", 6}}));
   index.mergeToLevel(1);
@@ -158,16 +170,19 @@ TEST_F(BlockingIndexTest, MergingToALevelBringsDescendantsUnderTheirAncestors) {
   index.mergeToLevel(-1);
   EXPECT_EQ(blocks().size(), 4u);
   index.mergeToLevel(0);
-  EXPECT_TRUE(blocks().empty());
-  EXPECT_TRUE(records().empty());
+  EXPECT_TRUE(blockNames(index).empty());
   EXPECT_EQ(index.getRecordCount(), 0u);
-  index.moveRecord(1, u"", u"x");  // still open on the same file
+  index.moveRecord(1, u"", u"x");  // still open, on the new index
+  // Which replaces the file when it is closed.
+  EXPECT_EQ(blocks().size(), 4u);
+  index.close();
   EXPECT_EQ(blocks(), (Blocks{{"x", 1}}));
+  EXPECT_EQ(records(), (Records{{1, 1}}));
 }
 
 TEST_F(BlockingIndexTest, DescendantsWithoutAnAncestorShareOneNewNamedBlock) {
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   makeBlocks(index, {u"x1", u"x2", u"x3", u"2.1.1", u"2.1.2"});
   for (std::uint32_t recordId : {10, 20, 30}) index.moveRecord(recordId, decore::str_t(u"x") + char16_t(u'0' + recordId / 10), u"2.1.1");
   ASSERT_EQ(blocks(), (Blocks{{"2.1.1", 4}, {"2.1.2", 5}}));
@@ -184,7 +199,7 @@ TEST_F(BlockingIndexTest, MergingDeletesLongAndNonAsciiNamesByTheirStoredKeys) {
   // these names would be missed and stay behind as empty blocks.
   const std::u16string longName = u"1.2." + std::u16string(1200, u'7');
   GpZefBlockingIndex index;
-  index.create(file());
+  createOpen(index);
   makeBlocks(index, {u"1.2", longName.c_str(), u"1.2.\U0001F600", u"1.2.\u00e4\"'"});
   index.mergeToLevel(1);
   EXPECT_EQ(blocks(), (Blocks{{"1.2", 1}}));
@@ -237,10 +252,10 @@ TEST_F(BlockingIndexTest, RecordWalksOfABlock) {
 
 TEST_F(BlockingIndexTest, TwoIndexesOnOneFileSeeEachOthersChanges) {
   GpZefBlockingIndex writer;
-  writer.create(file());
+  createOpen(writer);
   makeBlocks(writer, {u"1", u"2"});
   GpZefBlockingIndex reader;
-  reader.open(file());  // before the writer has committed
+  reader.open(file());  // before the writer has committed its changes
   EXPECT_EQ(blockNames(reader), (std::vector<std::string>{"1", "2"}));
   writer.moveRecord(10, u"1", u"3");
   EXPECT_EQ(blockNames(reader), (std::vector<std::string>{"2", "3"}));
@@ -349,7 +364,30 @@ TEST_F(BlockingIndexTest, APathLongerThan259CharactersIsUsedWhole) {
             "Can't open Blocking file. Blocking index file doesn't exist.");
 }
 
-TEST_F(BlockingIndexTest, AKilledCreationLeavesAnIndexThatOpensEmpty) {
+// The index before a creation over it, as the tests below write it: two
+// blocks with their records and one attribute name.
+void writeOldIndex(const decore::path_t& file) {
+  GpZefBlockingIndex index;
+  index.create(file);
+  index.moveRecord(10, u"", u"1");
+  index.moveRecord(20, u"", u"2");
+  addAttributeBlockingMetadata(index, u"Roads");
+  index.close();
+}
+
+void expectOldIndex(const decore::path_t& file) {
+  GpZefBlockingIndex index;
+  index.open(file);
+  EXPECT_EQ(index.getRecordCount(), 2u);
+  EXPECT_EQ(recordIdsOf(index.firstRecordOfBlock(u"2")), std::vector<std::uint32_t>{20});
+  ASSERT_EQ(readAttributeBlockingMetadata(index).size(), 1u);
+}
+
+// A creation over an index that is killed, whose commit fails or whose
+// file cannot be moved into place leaves the old index whole, and the next
+// creation replaces what the killed one left beside it.
+TEST_F(BlockingIndexTest, AFailedCreationLeavesTheOldIndexWhole) {
+  writeOldIndex(file());
   ASSERT_TRUE(test_process::killWhenReady([&](const auto& ready) {
     GpZefBlockingIndex index;
     index.create(file());
@@ -357,10 +395,71 @@ TEST_F(BlockingIndexTest, AKilledCreationLeavesAnIndexThatOpensEmpty) {
       index.moveRecord(recordId, u"", decore::str_t(std::to_string(recordId % 1000).c_str()));
     ready();
   }));
+  expectOldIndex(file());
+  EXPECT_TRUE(exists("comp.blk.new"));
+
+  {
+    GpZefBlockingIndex index;
+    index.create(file());
+    index.moveRecord(5, u"", u"9");
+    win::failNextRename(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(standardFault([&] { index.close(); }), "Can't write Blocking file. Its changes were not saved.");
+  }
+  expectOldIndex(file());
+  EXPECT_FALSE(exists("comp.blk.new"));
+
+  // A full disk or an I/O error at each write of the commit in turn.
+  test_sqlite::FaultVfs vfs;
+  int failed = 0;
+  for (std::uint64_t write = 1;; ++write) {
+    SCOPED_TRACE("write " + std::to_string(write));
+    std::string fault;
+    {
+      GpZefBlockingIndex index;
+      index.create(file());
+      for (std::uint32_t recordId = 0; recordId < 2000; ++recordId)
+        index.moveRecord(recordId, u"", decore::str_t(std::to_string(recordId % 50).c_str()));
+      vfs.arm(write, write % 2 ? test_sqlite::FaultVfs::Fault::ioError : test_sqlite::FaultVfs::Fault::diskFull);
+      fault = standardFault([&] { index.close(); });
+    }
+    const bool fired = vfs.fired();
+    vfs.arm(0, test_sqlite::FaultVfs::Fault::diskFull);
+    EXPECT_FALSE(exists("comp.blk.new"));
+    if (fault == "(no fault)") {
+      GpZefBlockingIndex index;
+      index.open(file());
+      EXPECT_EQ(index.getRecordCount(), 2000u);
+      if (!fired) break;
+      writeOldIndex(file());
+      continue;
+    }
+    EXPECT_EQ(fault, "Can't write Blocking file. Its changes were not saved.");
+    expectOldIndex(file());
+    ++failed;
+  }
+  EXPECT_GT(failed, 0);
+}
+
+// A file damaged where its records lie fails the count and the walks that
+// reach the damage, where it used to count short (often 0).
+TEST_F(BlockingIndexTest, ADamagedFileFailsItsCountAndWalks) {
+  {
+    GpZefBlockingIndex index;
+    index.create(file());
+    for (std::uint32_t recordId = 0; recordId < 5000; ++recordId)
+      index.moveRecord(recordId, u"", decore::str_t(std::to_string(recordId % 7).c_str()));
+    index.close();
+  }
+  Bytes bytes = contents("comp.blk");
+  // Every page but the first three (the schema and the tree list).
+  for (std::size_t i = 3 * 4096; i < bytes.size(); i += 4096) bytes[i] ^= 0x5A;
+  put("comp.blk", bytes);
   GpZefBlockingIndex index;
   index.open(file());
-  EXPECT_TRUE(blockNames(index).empty());
-  EXPECT_EQ(index.getRecordCount(), 0u);
+  const std::string count = standardFault([&] { index.getRecordCount(); });
+  EXPECT_NE(count.find("is damaged or cannot be read"), std::string::npos) << count;
+  const std::string walk = standardFault([&] { recordIdsOf(index.firstRecordOfBlock(u"3")); });
+  EXPECT_NE(walk.find("is damaged or cannot be read"), std::string::npos) << walk;
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +469,7 @@ class BlockingMetadataTest : public BlockingIndexTest {
  protected:
   void SetUp() override {
     BlockingIndexTest::SetUp();
-    index_.create(file());
+    createOpen(index_);
   }
 
   Bytes sectionBytes() const {

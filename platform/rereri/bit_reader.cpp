@@ -119,7 +119,8 @@ void checkSectionSum(const BitReader& in, std::size_t beginByte, std::uint16_t s
   if (sum != stored) stream_fault::sectionSum(in.streamName(), section, sum, stored);
 }
 
-ColumnSections::ColumnSections(BitReader& in, Layout layout) : in_(in), v9x_(layout == Layout::v9x) {
+ColumnSections::ColumnSections(BitReader& in, Layout layout)
+    : in_(in), v9x_(layout == Layout::v9x), summed_(v9x_) {
   if (!v9x_) return;
   block_ = readBlockHeader(in_);
   sectionBegin_ = in_.bytePosition();
@@ -128,13 +129,13 @@ ColumnSections::ColumnSections(BitReader& in, Layout layout) : in_(in), v9x_(lay
 void ColumnSections::endHeaders(unsigned addend) {
   if (!v9x_) return;
   in_.alignToByte();
-  checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section", addend);
+  if (summed_) checkSectionSum(in_, sectionBegin_, block_.headerSum, "header section", addend);
   sectionBegin_ = in_.bytePosition();
 }
 
 void ColumnSections::end(std::size_t valueCount) {
   in_.alignToByte();
-  if (v9x_) checkSectionSum(in_, sectionBegin_, block_.valueSum, "value section");
+  if (summed_) checkSectionSum(in_, sectionBegin_, block_.valueSum, "value section");
   if (in_.bytesLeft() != 0)
     stream_fault::trailingBytes(in_.streamName(), valueCount, in_.bytePosition(), in_.bytes().size());
 }

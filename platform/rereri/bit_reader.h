@@ -178,10 +178,15 @@ class ColumnSections {
   void endHeaders(unsigned addend = 0);
   // valueCount names the values in the fault text.
   void end(std::size_t valueCount);
+  // 9.x: the block header holds no sums that can be checked (a stream whose
+  // writer leaves its words as they come); the padding and length are still
+  // checked.
+  void waiveSums() { summed_ = false; }
 
  private:
   BitReader& in_;
   bool v9x_;
+  bool summed_;
   BlockHeader block_{};
   std::size_t sectionBegin_ = 0;  // byte of the current section (9.x)
 };

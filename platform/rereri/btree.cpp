@@ -28,8 +28,9 @@ struct KeyColumn<key_long_t> {
   static void bind(sqlite3_stmt* statement, int index, const key_long_t& key, bool = false) {
     sqlite3_bind_int64(statement, index, key.value);
   }
-  static void read(sqlite3_stmt* statement, int column, key_long_t& key) {
+  static bool read(sqlite3_stmt* statement, int column, key_long_t& key) {
     key.value = sqlite3_column_int64(statement, column);
+    return true;
   }
 };
 
@@ -44,14 +45,20 @@ struct KeyColumn<key_string_t> {
     sqlite3_bind_blob(statement, index, key.text.data(), static_cast<int>(key.text.size()),
                       copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
   }
-  static void read(sqlite3_stmt* statement, int column, key_string_t& key) {
+  // False for a key of another type, which no insert stores.
+  static bool read(sqlite3_stmt* statement, int column, key_string_t& key) {
+    if (sqlite3_column_type(statement, column) != SQLITE_BLOB) return false;
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
     key.text.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    return true;
   }
 };
 
-std::uint32_t readValue(sqlite3_stmt* statement, int column) {
-  return static_cast<std::uint32_t>(sqlite3_column_int64(statement, column));
+// A value the tree cannot hold is a damaged file, as is a failed step.
+std::uint32_t readValue(sqlite3_stmt* statement, int column, const BTreeFile& file, const std::string& tree) {
+  const std::int64_t value = sqlite3_column_int64(statement, column);
+  if (sqlite3_column_type(statement, column) != SQLITE_INTEGER || value < 0 || value > 0xFFFFFFFF) file.fail(tree);
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
@@ -124,9 +131,9 @@ bool BTreeEntry<Key>::setLogging(bool flushToDisk, bool groupChanges) {
   if (!file_) return true;
   file_->setSynchronous(flushToDisk);
   if (groupChanges) {
-    if (!grouping_) file_->joinGroup();
+    if (grouping_) return true;
     grouping_ = true;
-    return true;
+    return file_->joinGroup();
   }
   return grouping_ ? endGroup() : file_->commit();
 }
@@ -143,8 +150,10 @@ bool BTreeEntry<Key>::BFind(const Key& key, std::uint32_t& value) {
   if (!file_) return false;
   StatementUse use(find_);
   KeyColumn<Key>::bind(find_, 1, key);
-  if (sqlite3_step(find_) != SQLITE_ROW) return false;
-  value = readValue(find_, 0);
+  const int rc = sqlite3_step(find_);
+  if (rc == SQLITE_DONE) return false;
+  if (rc != SQLITE_ROW) file_->fail(treeName_);
+  value = readValue(find_, 0, *file_, treeName_);
   return true;
 }
 
@@ -161,8 +170,7 @@ int BTreeEntry<Key>::BDelete(const Key& key, std::uint32_t value) {
 // Runs an insert or a delete of one entry as one change of the file.
 template <typename Key>
 int BTreeEntry<Key>::applyChange(sqlite3_stmt* statement, const Key& key, std::uint32_t value) {
-  if (!file_) return kFailed;
-  file_->beginChange();
+  if (!file_ || !file_->beginChange()) return kFailed;
   int rc;
   {
     StatementUse use(statement);
@@ -171,7 +179,7 @@ int BTreeEntry<Key>::applyChange(sqlite3_stmt* statement, const Key& key, std::u
     rc = sqlite3_step(statement);
   }
   const bool changed = rc == SQLITE_DONE && sqlite3_changes(file_->db()) == 1;
-  file_->endChange(changed);
+  file_->endChange(changed, rc);
   if (changed) return kDone;
   // A taken key fails the insert's constraint; a missing entry deletes no row.
   if (rc == SQLITE_CONSTRAINT) return kKeyTaken;
@@ -192,20 +200,23 @@ bool BTreeEntry<Key>::BNext(Key& key, std::uint32_t& value, iter_handle_t& handl
     file_->giveBackCursor(walk->cursorSql, walk->cursor);
     walk->cursorSql = walk->started ? resumeSql_ : startSql_;
     walk->cursor = file_->takeCursor(walk->cursorSql);
-    if (!walk->cursor) return false;
+    if (!walk->cursor) file_->fail(treeName_);
     KeyColumn<Key>::bind(walk->cursor, 1, walk->last, true);
     walk->started = true;
   }
-  if (sqlite3_step(walk->cursor) != SQLITE_ROW) {
+  const int rc = sqlite3_step(walk->cursor);
+  if (rc != SQLITE_ROW) {
     // Ends the statement's read, so that changes made after it commit.
     sqlite3_reset(walk->cursor);
     walk->changesSeen = -1;
+    // An error is not the end: a damaged file would walk as an empty tree.
+    if (rc != SQLITE_DONE) file_->fail(treeName_);
     return false;
   }
-  KeyColumn<Key>::read(walk->cursor, 0, walk->last);
+  if (!KeyColumn<Key>::read(walk->cursor, 0, walk->last)) file_->fail(treeName_);
   walk->changesSeen = file_->changeCount();
   key = walk->last;
-  value = readValue(walk->cursor, 1);
+  value = readValue(walk->cursor, 1, *file_, treeName_);
   return true;
 }
 

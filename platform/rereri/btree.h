@@ -5,8 +5,10 @@
 //                          before its extensions: "1" < "1.1" < "1.10" < "1.2"
 //   key_long_t   (kind 3)  a signed 64-bit number, in numeric order
 // Constructing a tree touches nothing; loadRootPage opens the file and the
-// tree, creating either when missing. Failures are results, never
-// exceptions: false, or a negative count (kKeyTaken, kKeyMissing, kFailed).
+// tree, creating either when missing. Failures are results: false, or a
+// negative count (kKeyTaken, kKeyMissing, kFailed); only a lookup or a walk
+// that meets a damaged or unreadable file throws std::runtime_error, since
+// its false would say "not there" or "the end".
 #pragma once
 
 #include <cstdint>
@@ -80,7 +82,9 @@ class BTreeEntry {
   // process but not of the machine). groupChanges: nothing commits before
   // grouping ends (here, or when the tree is destroyed), so that the
   // changes of every handle of the file made meanwhile commit all together
-  // or not at all. False when a commit since the last commit point failed,
+  // or not at all: once one of them fails in the file, the group's changes
+  // are rolled back and its later ones fail (kFailed). False when a commit
+  // since the last commit point failed, or the group ending here failed,
   // which leaves the file as the commit before it left it.
   bool setLogging(bool flushToDisk, bool groupChanges);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace zefdb_index::detail {
@@ -165,23 +166,44 @@ void BTreeFile::giveBackCursor(const std::string& sql, sqlite3_stmt* cursor) {
   idleCursors_[sql].push_back(cursor);
 }
 
-void BTreeFile::beginChange() {
+bool BTreeFile::beginChange() {
+  // SQLite rolls a transaction back by itself on a full disk or an I/O
+  // error: the batch is lost, and a change made now would commit alone.
+  if (inBatch_ && sqlite3_get_autocommit(db_)) {
+    inBatch_ = false;
+    batchChanges_ = 0;
+    commitFailed_ = true;
+  }
+  if (groupMembers_ > 0 && commitFailed_) return false;
   if (!inBatch_) inBatch_ = execute("BEGIN");
+  return inBatch_;
 }
 
-void BTreeFile::endChange(bool changed) {
+void BTreeFile::endChange(bool changed, int rc) {
   if (changed) ++batchChanges_;
+  const bool failed = rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW && rc != SQLITE_CONSTRAINT;
+  if (failed && groupMembers_ > 0) {
+    rollBackBatch();
+    return;
+  }
   if (groupMembers_ == 0 && batchChanges_ >= kChangesPerCommit) commitBatch();
 }
 
 void BTreeFile::commitBatch() {
   if (!inBatch_) return;
   if (!execute("COMMIT")) {
-    execute("ROLLBACK");
-    commitFailed_ = true;
+    rollBackBatch();
+    return;
   }
   inBatch_ = false;
   batchChanges_ = 0;
+}
+
+void BTreeFile::rollBackBatch() {
+  if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK");
+  inBatch_ = false;
+  batchChanges_ = 0;
+  commitFailed_ = true;
 }
 
 bool BTreeFile::commit() {
@@ -192,11 +214,21 @@ bool BTreeFile::commit() {
   return committed;
 }
 
-void BTreeFile::joinGroup() { ++groupMembers_; }
+bool BTreeFile::joinGroup() {
+  const bool committed = groupMembers_ > 0 || commit();
+  ++groupMembers_;
+  return committed;
+}
 
 bool BTreeFile::leaveGroup() {
   if (groupMembers_ > 0) --groupMembers_;
   return commit();
+}
+
+void BTreeFile::fail(const std::string& tree) const {
+  const char* path = sqlite3_db_filename(db_, "main");
+  throw std::runtime_error("B-tree file \"" + std::string(path ? path : "") + "\", tree \"" + tree +
+                           "\" is damaged or cannot be read: " + sqlite3_errmsg(db_));
 }
 
 void BTreeFile::setSynchronous(bool flushToDisk) {

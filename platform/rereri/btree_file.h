@@ -29,7 +29,10 @@
 // and when the last handle of the file closes, so that a long run of
 // changes costs one commit per batch rather than one per change. While a
 // handle groups the changes (joinGroup), nothing commits before the last
-// grouping handle leaves the group: the group is all or nothing. A process
+// grouping handle leaves the group: the group is all or nothing. A change
+// of the group that fails in SQLite (a full disk, an I/O error) rolls the
+// whole group back at once, since SQLite may have rolled its transaction
+// back by itself, and the group's later changes are refused. A process
 // killed at any point leaves the file as its last commit left it; the
 // journal beside the file ("-journal") restores it on the next open.
 // Commits reach the operating system but are not flushed to the disk unless
@@ -87,22 +90,33 @@ class BTreeFile {
 
   static constexpr int kChangesPerCommit = 65536;
 
-  // Every write goes between these two: the first opens the batch, the
-  // second counts a change that was made and commits a full batch.
-  void beginChange();
-  void endChange(bool changed);
+  // Every write goes between these two: the first opens the batch (false:
+  // make no change, the group has failed or no batch can be opened), the
+  // second counts a change that was made and commits a full batch, or
+  // takes note of a statement that failed (`rc`, an SQLite result code).
+  bool beginChange();
+  void endChange(bool changed, int rc);
   // A commit point, unless a group is open. False when this commit or an
-  // earlier one since the last commit point failed: their changes were
-  // rolled back, and the file is as the last commit before them left it.
+  // earlier one since the last commit point failed, or a change of the open
+  // group failed: their changes were rolled back, and the file is as the
+  // last commit before them left it.
   bool commit();
-  void joinGroup();
+  // Entering a group is a commit point too: the changes before it are not
+  // the group's. Its result as commit's.
+  bool joinGroup();
   // The last member to leave commits the group; its result as commit's.
   bool leaveGroup();
   void setSynchronous(bool flushToDisk);
 
+  // A statement that failed without a result to say so (a walk, a lookup):
+  // the file is damaged or cannot be read. Throws std::runtime_error with
+  // SQLite's reason, naming the file and the tree.
+  [[noreturn]] void fail(const std::string& tree) const;
+
  private:
   bool checkFormat(Mode mode);
   void commitBatch();
+  void rollBackBatch();
 
   sqlite3* db_;
   int groupMembers_ = 0;

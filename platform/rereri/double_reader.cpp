@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
-#include <charconv>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <type_traits>
 
+#include "platform/rereri/decimal_value.h"
 #include "platform/rereri/optional_column.h"
 #include "platform/rereri/split_value_reader.h"
 
@@ -20,29 +17,6 @@ namespace {
 constexpr unsigned kRawPrecision = 15;
 constexpr std::uint64_t kLargestExponentField = 0xFFF;
 constexpr std::uint64_t kLargestFraction = (std::uint64_t(1) << 52) - 1;
-
-// 10^0 .. 10^22, every one exact in a double.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-
-// The nearest double to mantissa * 10^exponent: one product or quotient,
-// correctly rounded, while both factors are exact doubles (|mantissa| <=
-// 2^53, |exponent| <= 22: every value of 15 digits from 10^-22 to 10^37);
-// the conversion of the decimal text, which rounds as well, otherwise.
-double decimalValue(std::int64_t mantissa, std::int64_t exponent) {
-  const std::uint64_t magnitude = mantissa < 0 ? 0 - std::uint64_t(mantissa) : std::uint64_t(mantissa);
-  if (magnitude <= std::uint64_t(1) << 53 && exponent >= -kLargestExactPower && exponent <= kLargestExactPower) {
-    const auto m = static_cast<double>(mantissa);
-    return exponent >= 0 ? m * kExactPowers[exponent] : m / kExactPowers[-exponent];
-  }
-  char text[48];
-  const int length = std::snprintf(text, sizeof text, "%" PRId64 "e%" PRId64, mantissa, exponent);
-  double value = 0;
-  if (std::from_chars(text, text + length, value).ec == std::errc::result_out_of_range)
-    value = std::copysign(exponent > 0 ? HUGE_VAL : 0.0, double(mantissa));
-  return value;
-}
 
 }  // namespace
 
@@ -114,6 +88,11 @@ void DoubleColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span
     coder_->readHeader(in);
   else
     coder_.emplace(in);
+  // The all-null block is the bit 1 alone: its writer does not set the
+  // block header, whatever its words hold.
+  if (coder_->allNull()) sections.waiveSums();
+  // The writer gives a column of no rows its all-null block.
+  if (values.empty() && !coder_->allNull()) stream_fault::noRowsWithValues(in.streamName());
   sections.endHeaders();
   coder_->decodeInto(in, values, nulls);
   sections.end(values.size());

@@ -12,7 +12,8 @@
 // mantissa * 10^exponent.
 //
 // Column stream (9.x only): block header (two u16 byte sums), coder header,
-// zero bits to a byte, values, zero bits to a byte.
+// zero bits to a byte, values, zero bits to a byte. The all-null stream's
+// writer does not set its block header: its words are not checked.
 #pragma once
 
 #include <cstddef>

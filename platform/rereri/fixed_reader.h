@@ -13,8 +13,11 @@
 //
 // Each value is one number-length value d. Delta mode: s = the previous
 // present s (first 0) + d, and the value is s / 10^p. Offset mode: the value
-// is mean + d / 10^p. In V2 a null was coded as the null value, so a value
-// that codes alike reads back as null when the header announces nulls.
+// is mean + d / 10^p, the mean a whole number (but in the V2 all-null
+// stream, where it is the null value). Either is the double that the
+// decimal s e-p (mean * 10^p + d e-p) reads as. In V2 a null was coded as
+// the null value, so a value that codes alike reads back as null when the
+// header announces nulls.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +46,10 @@ class FixedColumnDecoder {
   Layout layout_;
   std::optional<NumlenDecoder> coder_;  // from the first stream on
 };
+
+// The null value that a V2 stream's header gives, if it gives one (9.x has
+// none), for a check against the field's own.
+std::optional<double> fixedNullValue(std::span<const std::uint8_t> stream, Layout layout);
 
 // Decodes one FIXED column stream of `valueCount` values; nulls as nullopt.
 std::vector<std::optional<double>> decodeFixedColumn(std::span<const std::uint8_t> stream, std::size_t valueCount,

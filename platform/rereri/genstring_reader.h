@@ -125,9 +125,9 @@ class StringFrameReader {
 
 // The dictionary form (WORD's entries; the V2 symbol coders' atom table,
 // every entry one atom): varUint5 entry count; varUint5 atomSize again;
-// varUint5 atoms of all entries; per entry a sign bit, the varUint5 change
-// of its length in atoms from the previous entry's (the first's from 0),
-// then its bytes. The bytes go into `bytes` one entry after another;
+// varUint5 atoms of all entries; per entry a sign bit (0: lengths never
+// fall), the varUint5 growth of its length in atoms over the previous
+// entry's (the first's from 0), then its bytes. The bytes go into `bytes` one entry after another;
 // onCount(count) comes first, then onEntry(begin, byteLength) per entry.
 // Returns the longest entry's atoms. Room for the entries is checked before
 // anything is allocated: each takes 7 bits or more, its bytes 8 bits each.
@@ -145,10 +145,8 @@ std::uint64_t readDictionary(BitReader& in, const StringHeader& header, std::vec
   onCount(entryCount);
   std::uint64_t length = 0, used = 0, longest = 0;  // atoms
   for (std::uint32_t e = 0; e < entryCount; ++e) {
-    const bool shorter = in.getBit();
-    const std::uint32_t change = in.getVarUint5();
-    if (shorter && change > length) stream_fault::entryShorterThanNothing(in.streamName(), e, change, length);
-    length = shorter ? length - change : length + change;
+    if (in.getBit()) stream_fault::entrySignSet(in.streamName(), e);
+    length += in.getVarUint5();
     if (used + length > atoms) stream_fault::dictionaryAtoms(in.streamName(), used + length, atoms);
     const std::size_t begin = used * atomSize, byteLength = length * atomSize;
     in.getBytes(bytes.data() + begin, byteLength);

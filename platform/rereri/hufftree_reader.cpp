@@ -96,7 +96,10 @@ class SymbolSet {
  public:
   void add(std::uint32_t symbol) {
     any_ |= symbol;
-    marks_[(symbol >> 6) & 3] |= std::uint64_t(1) << (symbol & 63);
+    std::uint64_t& word = marks_[(symbol >> 6) & 3];
+    const std::uint64_t bit = std::uint64_t(1) << (symbol & 63);
+    markedTwice_ |= (word & bit) != 0;
+    word |= bit;
   }
 
   // The writer's w is the bit length of the largest value it writes in w
@@ -110,9 +113,7 @@ class SymbolSet {
   // that fit a small bit set (entry indexes, say) are marked in it; others
   // are sorted.
   void checkDistinct(BitReader& in, const std::vector<std::uint32_t>& symbols) const {
-    const std::size_t marked = std::popcount(marks_[0]) + std::popcount(marks_[1]) + std::popcount(marks_[2]) +
-                               std::popcount(marks_[3]);
-    if (any_ < 256 && marked == symbols.size()) return;
+    if (any_ < 256 && !markedTwice_) return;
     if (any_ < kMarkedMost) {
       // No symbol is above their OR.
       std::uint64_t seen[kMarkedMost / 64];
@@ -137,6 +138,7 @@ class SymbolSet {
  private:
   std::uint32_t any_ = 0;
   std::uint64_t marks_[4] = {};
+  bool markedTwice_ = false;  // below 256, where each symbol has a mark of its own
 };
 
 // A fixed width (atom tables) in place of the largest symbol's.

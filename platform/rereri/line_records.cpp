@@ -71,9 +71,10 @@ std::uint32_t LineRecordDecoder::nextPart(BitReader& in, NumlenDecoder& coder, s
 
 // The sizes add up within the header's points, so that no record holds
 // more than the block.
-void LineRecordDecoder::readSizes(BitReader& in, std::size_t record, std::uint64_t parts) {
+void LineRecordDecoder::readSizes(BitReader& in, std::size_t record, std::uint64_t parts, bool curves) {
   if (!header_.singlePart && parts > header_.totalParts - partsRead_)
     stream_fault::recordBeyondTotal(in.streamName(), record, "parts", parts, header_.totalParts - partsRead_);
+  checkSizesFit(in, record, parts, curves);
   sizes_.clear();
   std::uint64_t points = 0;
   for (std::uint64_t i = 0; i < parts; ++i) {
@@ -92,13 +93,13 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
   bool sizesRead = false;
   if (format_.layout == Layout::v2) {
     if (!header_.singlePart) parts = nextPart(in, *header_.partCounts, record, "part count");
-    readSizes(in, record, parts);
+    readSizes(in, record, parts, false);
     sizesRead = true;
   } else if (!header_.singlePart) {
     parts = nextPart(in, *header_.partCounts, record, "part count");
     if (parts == 0) return 0;
   } else if (!(kinds & kMultipatch)) {
-    readSizes(in, record, 1);
+    readSizes(in, record, 1, kinds & kCurves);
     if (sizes_[0] == 0) return 0;
     sizesRead = true;
   }
@@ -108,8 +109,11 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
     for (std::uint64_t i = 0; i < parts; ++i)
       partTypes_.push_back(nextPart(in, *header_.partTypes, record, "part type"));
     tailSize_ = in.getBits(32);
+    // The tail's bytes follow in the stream as they are.
+    if (tailSize_ > in.bitsLeft() / 8)
+      stream_fault::truncated(in.streamName(), in.bitPosition(), 8 * std::uint64_t{tailSize_}, in.bitsLeft());
   }
-  if (!sizesRead) readSizes(in, record, parts);
+  if (!sizesRead) readSizes(in, record, parts, kinds & kCurves);
   std::uint64_t points = 0;
   for (std::uint32_t size : sizes_) points += size;
   if (points == 0 && format_.layout == Layout::v9x)
@@ -119,6 +123,38 @@ std::uint32_t LineRecordDecoder::readParts(BitReader& in, std::size_t record, un
   pointsRead_ += points;
   maxPoints_ = std::max(maxPoints_, points);
   return static_cast<std::uint32_t>(points);
+}
+
+// Before the sizes are stored, the parts a record claims must fit what is
+// left: a size whose code takes bits in the bits left; sizes of no bits,
+// one fixed size each, in the points left, and 9.x has no record of empty
+// parts (but for the one size 0 of an empty record in a single-part block).
+void LineRecordDecoder::checkSizesFit(const BitReader& in, std::size_t record, std::uint64_t parts, bool curves) const {
+  const NumlenDecoder& sizes = *header_.partSizes;
+  const std::vector<std::uint32_t>& leaves = sizes.table().symbols;
+  const unsigned leastBits =
+      leaves.size() != 1 ? 1 : leaves[0] == numlen_class::kNullSymbol ? 0 : numlen_class::remainingBitsOf(leaves[0]);
+  if (leastBits != 0) {
+    if (parts > in.bitsLeft() / leastBits)
+      stream_fault::truncated(in.streamName(), in.bitPosition(), parts * leastBits, in.bitsLeft());
+    return;
+  }
+  const std::optional<std::int64_t> size = sizes.fixedValue();
+  if (!size || parts == 0) return;
+  const std::uint64_t each = static_cast<std::uint32_t>(*size);
+  // A single-part block's size 0 is how an empty record reads.
+  if (each == 0 && format_.layout == Layout::v9x && !header_.singlePart)
+    stream_fault::recordPartsWithoutPoints(in.streamName(), record, parts);
+  if (each != 0 && parts > (header_.totalPoints - pointsRead_) / each)
+    stream_fault::recordBeyondTotal(in.streamName(), record, "points", parts * each, header_.totalPoints - pointsRead_);
+  // Every point is coded but a curve segment's ends, which a record with
+  // curves may spare.
+  if (!curves) checkPointsFit(in, record, parts * each);
+}
+
+void LineRecordDecoder::checkPointsFit(const BitReader& in, std::size_t record, std::uint64_t codedPoints) const {
+  if (minPointBits_ != 0 && codedPoints > in.bitsLeft() / minPointBits_)
+    stream_fault::recordPointsPastBits(in.streamName(), record, codedPoints, in.bitsLeft());
 }
 
 void LineRecordDecoder::skipToPoints(BitReader& in, std::size_t record) { readParts(in, record, 0); }
@@ -192,8 +228,7 @@ void LineRecordDecoder::readPoints(BitReader& in, std::size_t record, std::uint3
   const bool curves = !segments_.empty();
   std::size_t codedCount = points;
   if (curves) codedCount = static_cast<std::size_t>(std::count(coded_.begin(), coded_.end(), 1));
-  if (minPointBits_ != 0 && codedCount > in.bitsLeft() / minPointBits_)
-    stream_fault::recordPointsPastBits(in.streamName(), record, codedCount, in.bitsLeft());
+  checkPointsFit(in, record, codedCount);
   differences_.resize(2 * codedCount);
   nulls_.resize(2 * codedCount);
   header_.points->decodeInto(in, differences_, nulls_);
@@ -287,6 +322,8 @@ void LineRecordDecoder::decode(BitReader& in, std::size_t record, unsigned kinds
     if (curveCount > in.bitsLeft() / kFewestSegmentBits)
       stream_fault::truncated(in.streamName(), in.bitPosition(), curveCount * kFewestSegmentBits, in.bitsLeft());
   }
+  // Before the shape is made: every point but a segment's two ends is coded.
+  checkPointsFit(in, record, points - std::min<std::uint64_t>(points, 2 * std::uint64_t{curveCount}));
   tail_.resize(tailSize_);
   in.getBytes(tail_.data(), tailSize_);
   if (curveCount > 0) readCurves(in, record, points, curveCount);

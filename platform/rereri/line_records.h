@@ -51,7 +51,11 @@ class LineRecordDecoder {
   // (which keeps its V2 part count in sizes_).
   std::uint32_t readParts(BitReader& in, std::size_t record, unsigned kinds);
   std::uint32_t nextPart(BitReader& in, NumlenDecoder& coder, std::size_t record, const char* field);
-  void readSizes(BitReader& in, std::size_t record, std::uint64_t parts);
+  void readSizes(BitReader& in, std::size_t record, std::uint64_t parts, bool curves);
+  // `curves`: the record has curve segments, whose ends are not coded.
+  void checkSizesFit(const BitReader& in, std::size_t record, std::uint64_t parts, bool curves) const;
+  // Each coded point takes at least minPointBits_ of what is left.
+  void checkPointsFit(const BitReader& in, std::size_t record, std::uint64_t codedPoints) const;
   void readCurves(BitReader& in, std::size_t record, std::uint32_t points, std::uint32_t count);
   void buildEmpty(std::size_t record, unsigned kinds, decore::shp_t& shape, LineBox& box) const;
   std::uint32_t shapeTypeOf(std::size_t record, unsigned kinds, std::uint64_t parts, std::uint32_t points) const;

@@ -109,7 +109,9 @@ void NumlenDecoder::readHeader(BitReader& in) {
     }
   }
   huffman_.assign(std::move(table));
-  buildPairs();
+  // The pairs serve decodeInto only: coders read by walks or one value at
+  // a time (RLE runs, split values) never build them.
+  pairsBuilt_ = false;
 }
 
 // By the reader's checked reads, for single values and for the values the
@@ -327,6 +329,10 @@ void NumlenDecoder::decodeInto(BitReader& in, std::span<std::int64_t> values, st
        {&N::decodeLoop<std::uint64_t, true, false>, &N::decodeLoop<std::uint64_t, true, true>}},
   };
   const Loop loop = kLoops[options_.width == NumlenWidth::bits64][offsetMode_][nullValue_.has_value()];
+  if (!pairsBuilt_) {
+    buildPairs();
+    pairsBuilt_ = true;
+  }
   (this->*loop)(in, values.data(), nulls.data(), values.size());
 }
 

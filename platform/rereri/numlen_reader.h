@@ -117,9 +117,21 @@ class NumlenDecoder {
     // REQUIRES: 8 bytes from bytes + position / 8 and from
     // bytes + (position + 11) / 8.
     [[gnu::always_inline]] bool take(const std::uint8_t* bytes, std::size_t& position, std::uint64_t codeWindow,
-                                     bool& isNull, std::int64_t& value);
+                                     bool& isNull, std::int64_t& value) {
+      return takeAs<kOwnFlag, kOwnFlag>(bytes, position, codeWindow, isNull, value);
+    }
+    // The same for a loop made for the coder's mode and V2 null value (1 or
+    // 0 each), which then need no place of their own in the loop.
+    // REQUIRES: offsetMode and withNullValue are the coder's.
+    static constexpr int kOwnFlag = -1;
+    template <int offsetMode, int withNullValue>
+    [[gnu::always_inline]] bool takeAs(const std::uint8_t* bytes, std::size_t& position, std::uint64_t codeWindow,
+                                       bool& isNull, std::int64_t& value);
+    bool offsetMode() const { return offsetMode_; }
+    bool withNullValue() const { return hasNullValue_; }
 
    private:
+    template <int offsetMode, int withNullValue>
     [[gnu::always_inline]] bool takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
                                           std::size_t& position, bool& isNull, std::int64_t& value);
 
@@ -159,6 +171,7 @@ class NumlenDecoder {
   // counts its remaining bits.
   HuffmanDecoder huffman_;
   unsigned pairBits_ = 0;  // 0: no pairs
+  bool pairsBuilt_ = false;  // for this header
   std::vector<PairEntry> pairs_;  // at least 2^pairBits_ entries
 };
 
@@ -187,13 +200,16 @@ void NumlenDecoder::Walk<width>::put(NumlenDecoder& coder) const {
 // A table of one leaf is taken without its window, so that the position
 // of the next field need not wait for this one's load.
 template <NumlenWidth width>
-inline bool NumlenDecoder::Walk<width>::take(const std::uint8_t* bytes, std::size_t& position,
-                                             std::uint64_t codeWindow, bool& isNull, std::int64_t& value) {
-  if (lookup_.mask == 0) return takeEntry(*lookup_.entries, bytes, position, isNull, value);
-  return takeEntry(lookup_.at(codeWindow), bytes, position, isNull, value);
+template <int offsetMode, int withNullValue>
+inline bool NumlenDecoder::Walk<width>::takeAs(const std::uint8_t* bytes, std::size_t& position,
+                                               std::uint64_t codeWindow, bool& isNull, std::int64_t& value) {
+  if (lookup_.mask == 0)
+    return takeEntry<offsetMode, withNullValue>(*lookup_.entries, bytes, position, isNull, value);
+  return takeEntry<offsetMode, withNullValue>(lookup_.at(codeWindow), bytes, position, isNull, value);
 }
 
 template <NumlenWidth width>
+template <int offsetMode, int withNullValue>
 inline bool NumlenDecoder::Walk<width>::takeEntry(const HuffmanDecoder::Entry& entry, const std::uint8_t* bytes,
                                                   std::size_t& position, bool& isNull, std::int64_t& value) {
   U remaining;
@@ -208,8 +224,8 @@ inline bool NumlenDecoder::Walk<width>::takeEntry(const HuffmanDecoder::Entry& e
   isNull = entry.target == numlen_class::kNullSymbol;  // 9.x: the null leaf keeps the delta base
   if (isNull) return true;
   const U v = base_ + numlen_class::differenceOf<U>(entry.target, remaining);
-  if (!offsetMode_) base_ = v;
-  isNull = hasNullValue_ && v == nullValue_;
+  if (!(offsetMode == kOwnFlag ? offsetMode_ : offsetMode == 1)) base_ = v;
+  isNull = (withNullValue == kOwnFlag ? hasNullValue_ : withNullValue == 1) && v == nullValue_;
   value = numlen_class::toSigned(v);
   return true;
 }

@@ -183,6 +183,13 @@ void RangeColumnDecoder::decode(std::span<const std::uint8_t> stream, std::span<
   sections.end(values.size());
 }
 
+std::optional<std::uint32_t> rangeEmptyValue(std::span<const std::uint8_t> stream, Layout layout) {
+  if (layout != Layout::v2) return std::nullopt;
+  BitReader in(stream, "RANGE column");
+  if (!in.getBit()) return std::nullopt;
+  return in.getVarUint5();
+}
+
 std::vector<RangeValue> decodeRangeColumn(std::span<const std::uint8_t> stream, std::size_t valueCount, Layout layout) {
   std::vector<RangeValue> values(valueCount);
   RangeColumnDecoder(layout).decode(stream, values);

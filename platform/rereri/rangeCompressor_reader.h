@@ -77,4 +77,8 @@ class RangeColumnDecoder {
 // Decodes one RANGE column stream of `valueCount` values.
 std::vector<RangeValue> decodeRangeColumn(std::span<const std::uint8_t> stream, std::size_t valueCount, Layout layout);
 
+// The empty value E that a V2 stream's header gives, if it gives one (9.x
+// keeps it out of the stream), for a check against the field's own.
+std::optional<std::uint32_t> rangeEmptyValue(std::span<const std::uint8_t> stream, Layout layout);
+
 }  // namespace zefdb

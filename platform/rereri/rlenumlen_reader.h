@@ -36,8 +36,26 @@ struct RleRun {
 // `valueCount` values (the count is not in the stream); `valueRole` is the
 // place of its value coder (CoderRole::zipsValues for ZIPS). Throws
 // CorruptStream on anything but an exact stream.
-std::vector<RleRun> readRleRuns(BitReader& in, std::size_t valueCount, NumlenStreamOptions options,
+std::vector<RleRun> readRleRuns(BitReader& in, std::uint64_t valueCount, NumlenStreamOptions options,
                                 CoderRole valueRole = CoderRole::column);
+
+// Decodes RLENUMLEN (bits32) or RLENUMLEN64 (bits64) column streams one
+// after another (the blocks of a column) into the caller's arrays, keeping
+// the coders' storage from one stream to the next. Each stream holds
+// values.size() values; a null as 0 with its flag set. Checked as
+// readRleRuns checks. A stream whose runs are all one value long (a length
+// coder of one class-0 leaf) is read by the value coder's own loop.
+// REQUIRES: nulls.size() == values.size().
+class RlenumlenColumnDecoder {
+ public:
+  explicit RlenumlenColumnDecoder(NumlenStreamOptions options) : options_(options) {}
+
+  void decode(std::span<const std::uint8_t> stream, std::span<std::int64_t> values, std::span<std::uint8_t> nulls);
+
+ private:
+  NumlenStreamOptions options_;
+  std::optional<NumlenDecoder> lengths_, values_;  // from the first stream on
+};
 
 // Decodes an RLENUMLEN (bits32) or RLENUMLEN64 (bits64) column of
 // `valueCount` values; nulls as nullopt (V2: values equal to the header's

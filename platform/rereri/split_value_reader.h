@@ -13,6 +13,7 @@
 
 #include "platform/rereri/bit_reader.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/stream_walk.h"
 
 namespace zefdb {
 
@@ -30,43 +31,23 @@ namespace zefdb {
 template <bool withParts, typename Out, typename Compose>
 void decodeSplitValues(BitReader& in, NumlenDecoder& wholes, NumlenDecoder* parts, const char* partName,
                        std::uint64_t firstIndex, Out* values, std::uint8_t* nulls, std::size_t count, Compose compose) {
-  // A field's windows start at most 11 bits after it (Walk::take).
-  constexpr std::size_t kFieldWindowBits = 11;
   constexpr std::size_t kChunk = 256;
   const std::uint8_t* const bytes = in.bytes().data();
-  const std::size_t size = in.bytes().size();
-  // Fields whose windows lie within the stream are read from it; those
-  // from fastEnd on from a copy of the stream's tail: the bytes from
-  // fastEnd / 8 on (at most 10) and the zeros windows read after them.
-  const std::size_t fastEnd = size >= 9 ? (size - 7) * 8 - kFieldWindowBits : 0;
-  const std::size_t tailByte = fastEnd / 8;
-  std::uint8_t tail[64] = {};
-  std::memcpy(tail, bytes + tailByte, size - tailByte);
-
+  const StreamTail tail(in);
   NumlenDecoder::Walk<NumlenWidth::bits64> wholeWalk(wholes);
   std::optional<NumlenDecoder::Walk<NumlenWidth::bits32>> partWalk;
   if constexpr (withParts) partWalk.emplace(*parts);
   std::size_t position = in.bitPosition();
 
-  // A field by the walk; one that ends past the stream is refused.
   auto fast = [&](auto& walk, bool& isNull, std::int64_t& value) __attribute__((always_inline)) {
-    if (position < fastEnd) [[likely]]
+    if (position < tail.fastEnd) [[likely]]
       return walk.take(bytes, position, windowAt(bytes, position), isNull, value);
-    std::size_t at = position - 8 * tailByte;
-    if (!walk.take(tail, at, windowAt(tail, at), isNull, value)) return false;
-    if (at + 8 * tailByte > 8 * size)
-      stream_fault::truncated(in.streamName(), position, at + 8 * tailByte - position, 8 * size - position);
-    position = at + 8 * tailByte;
-    return true;
+    return tail.take(in, position, [&](const std::uint8_t* from, std::size_t& at) {
+      return walk.take(from, at, windowAt(from, at), isNull, value);
+    });
   };
   auto checked = [&](NumlenDecoder& coder, auto& walk, bool& isNull, std::int64_t& value) {
-    walk.put(coder);
-    in.setBitPosition(position);
-    const std::optional<std::int64_t> v = coder.decodeNext(in);
-    position = in.bitPosition();
-    walk.get(coder);
-    isNull = !v;
-    value = v.value_or(0);
+    takeChecked(in, coder, walk, position, isNull, value);
   };
   std::uint8_t flags[kChunk];
   for (std::size_t done = 0; done < count; done += kChunk) {

@@ -72,9 +72,10 @@ section_t* storageCreateSection(storage_t* storage, std::uint32_t type, const de
   const std::string key = utf8(name);
   bindName(add.get, key);
   sqlite3_bind_int64(add.get, 2, type);
-  storage->file->beginChange();
-  const bool added = sqlite3_step(add.get) == SQLITE_DONE;
-  storage->file->endChange(added);
+  if (!storage->file->beginChange()) return nullptr;
+  const int rc = sqlite3_step(add.get);
+  const bool added = rc == SQLITE_DONE;
+  storage->file->endChange(added, rc);
   return added ? remember(storage, key, type) : nullptr;
 }
 
@@ -97,19 +98,20 @@ bool writeSectionBlob(section_t* section, const memses_t& stream) {
   bytes.reserve(stream.size());
   stream.forEachChunk([&](const BYTE* data, std::size_t size) { bytes.insert(bytes.end(), data, data + size); });
   BTreeFile& file = *section->storage->file;
-  file.beginChange();
   bool written = false;
-  {
+  int rc = SQLITE_OK;
+  if (file.beginChange()) {
     OwnedStatement write(file.prepare("UPDATE storage_sections SET data = ?2 WHERE name = ?1"));
     if (write.get) {
       bindName(write.get, section->name);
       // A null pointer would bind NULL, not an empty blob.
       sqlite3_bind_blob64(write.get, 2, bytes.empty() ? "" : static_cast<const void*>(bytes.data()), bytes.size(),
                           SQLITE_STATIC);
-      written = sqlite3_step(write.get) == SQLITE_DONE && sqlite3_changes(file.db()) == 1;
+      rc = sqlite3_step(write.get);
+      written = rc == SQLITE_DONE && sqlite3_changes(file.db()) == 1;
     }
   }
-  file.endChange(written);
+  file.endChange(written, rc);
   // A commit point: true means the section is kept.
   return file.commit() && written;
 }

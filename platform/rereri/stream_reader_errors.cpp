@@ -1,5 +1,6 @@
 #include "platform/rereri/stream_reader_errors.h"
 
+#include <cstdio>
 #include <string>
 
 namespace zefdb::stream_fault {
@@ -168,9 +169,23 @@ void leafEntryOutside(const char* stream, u64 leaf, u64 entry, u64 entries) {
   corrupt(stream, "Huffman leaf " + n(leaf) + " names entry " + n(entry) + " of " + n(entries));
 }
 
-void entryShorterThanNothing(const char* stream, u64 entry, u64 change, u64 previous) {
-  corrupt(stream, "entry " + n(entry) + " is " + n(change) + " atoms shorter than the previous entry's " +
-                      n(previous));
+void entrySignSet(const char* stream, u64 entry) {
+  corrupt(stream, "entry " + n(entry) + " has its sign bit set: entries never get shorter");
+}
+
+void entryOutOfOrder(const char* stream, u64 entry) {
+  corrupt(stream, "entry " + n(entry) + " does not follow entry " + n(entry - 1) + " in key order");
+}
+
+void nullTextUnused(const char* stream, u64 symbol) {
+  corrupt(stream, "the header announces nulls, but no value is the text of null symbol " + n(symbol));
+}
+
+void noRows(const char* stream) { corrupt(stream, "a column of 0 values: its writer writes at least 1"); }
+
+void noRowsWithValues(const char* stream) {
+  corrupt(stream, "a column of 0 values whose header announces present values: its writer writes the all-null "
+                  "stream for it");
 }
 
 void dictionaryAtoms(const char* stream, u64 atoms, u64 announced) {
@@ -270,6 +285,12 @@ void scaleNotFinite(const char* stream, std::int32_t precision) {
 
 void notFinite(const char* stream, const char* field, double value) {
   corrupt(stream, std::string(field) + " " + std::to_string(value) + " is not finite");
+}
+
+void meanNotWhole(const char* stream, double mean) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", mean);
+  corrupt(stream, std::string("the mean ") + text + " is not a whole number");
 }
 
 void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds) {

@@ -68,7 +68,16 @@ using u64 = std::uint64_t;
 [[noreturn]] void nullEntryNotEmpty(const char* stream, u64 atoms);
 [[noreturn]] void nullTextMissing(const char* stream, u64 symbol);
 [[noreturn]] void leafEntryOutside(const char* stream, u64 leaf, u64 entry, u64 entries);
-[[noreturn]] void entryShorterThanNothing(const char* stream, u64 entry, u64 change, u64 previous);
+// The word dictionary: the writer's entries come shorter first, then by
+// their unsigned bytes, each once, and each has the sign bit 0.
+[[noreturn]] void entrySignSet(const char* stream, u64 entry);
+[[noreturn]] void entryOutOfOrder(const char* stream, u64 entry);
+// V2 text coders: the null flag is set only when some value is null.
+[[noreturn]] void nullTextUnused(const char* stream, u64 symbol);
+// Writers that refuse a column of no rows, and those that write their
+// all-null stream for it.
+[[noreturn]] void noRows(const char* stream);
+[[noreturn]] void noRowsWithValues(const char* stream);
 [[noreturn]] void dictionaryAtoms(const char* stream, u64 atoms, u64 announced);
 [[noreturn]] void longestValueAtoms(const char* stream, u64 atoms, u64 announced);
 [[noreturn]] void valueAtoms(const char* stream, u64 atoms, u64 announced);
@@ -103,6 +112,9 @@ using u64 = std::uint64_t;
 [[noreturn]] void rawFieldOutside(const char* stream, const char* field, u64 value, u64 got, u64 largest);
 [[noreturn]] void scaleNotFinite(const char* stream, std::int32_t precision);
 [[noreturn]] void notFinite(const char* stream, const char* field, double value);
+// FIXED: the writer's mean is floor(sum / count), except in the V2 all-null
+// stream, where it is the null value.
+[[noreturn]] void meanNotWhole(const char* stream, double mean);
 [[noreturn]] void millisecondsOutside(const char* stream, u64 value, std::int64_t milliseconds);
 [[noreturn]] void secondsOutside(const char* stream, u64 value, std::int64_t seconds);
 [[noreturn]] void emptyWithoutEmptyValue(const char* stream, u64 value);

@@ -187,6 +187,7 @@ void SymbolColumnDecoder::writeColumn(const StringHeader& header, std::size_t va
   } else if (options_.layout == Layout::v2 && header.nulls) {
     std::uint8_t* const bytes = values.bytes.data();
     std::size_t begin = 0, end = 0;
+    bool anyNull = false;
     for (std::size_t i = 0; i < valueCount; ++i) {
       const std::size_t length = ends_[i] - begin;
       const bool null = header.isNullText({bytes + begin, length});
@@ -194,10 +195,13 @@ void SymbolColumnDecoder::writeColumn(const StringHeader& header, std::size_t va
         std::memmove(bytes + end, bytes + begin, length);
         end += length;
       }
+      anyNull |= null;
       begin = ends_[i];
       out.ends[i] = end;
       out.nulls[i] = null;
     }
+    // The writer announces nulls only for a column that has some.
+    if (!anyNull) stream_fault::nullTextUnused(streamNameOf(options_.kind), header.nullSymbol);
     values.size = end;
   } else {
     std::copy(ends_.begin(), ends_.end(), out.ends.begin());

@@ -25,6 +25,7 @@ WordColumnDecoder::WordColumnDecoder(WordStreamOptions options)
 
 void WordColumnDecoder::decode(std::span<const std::uint8_t> stream, std::size_t valueCount, StringColumn& out) {
   BitReader in(stream, streamNameOf(options_.kind));
+  if (valueCount == 0) stream_fault::noRows(in.streamName());
   const bool v9x = options_.layout == Layout::v9x;
   frame_.begin(in);
   const StringHeader header = frame_.readHeader(in, true);
@@ -48,10 +49,22 @@ void WordColumnDecoder::decode(std::span<const std::uint8_t> stream, std::size_t
   writeColumn(in, header, out);
 }
 
+// The entries in key order, shorter first, then by their unsigned bytes,
+// each once; the 9.x null entry (entry 0, of no bytes) stands before them,
+// also before an empty text.
 void WordColumnDecoder::readDictionary(BitReader& in, const StringHeader& header) {
+  const std::size_t ordered = header.nulls && options_.layout == Layout::v9x ? 2 : 1;
   const std::uint64_t longest = zefdb::readDictionary(
       in, header, dictionary_, [&](std::uint32_t count) { entries_.clear(), entries_.reserve(count); },
-      [&](std::size_t begin, std::size_t bytes) { entries_.push_back({begin, bytes, false}); });
+      [&](std::size_t begin, std::size_t bytes) {
+        if (entries_.size() >= ordered) {
+          const Entry& before = entries_.back();
+          if (bytes == before.length &&
+              std::memcmp(dictionary_.data() + before.begin, dictionary_.data() + begin, bytes) >= 0)
+            stream_fault::entryOutOfOrder(in.streamName(), entries_.size());
+        }
+        entries_.push_back({begin, bytes, false});
+      });
   dictionary_.resize(dictionary_.size() + kCopySlack);
   if (options_.layout == Layout::v2) StringFrameReader::checkLongestAtoms(in, header, longest * header.atomSize);
 }

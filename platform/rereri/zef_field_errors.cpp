@@ -45,6 +45,12 @@ void columnRefused(const std::string& field, const char* formatter, u64 type) {
   fail(field + ": " + formatter + " refuses a column of type " + std::to_string(type));
 }
 
+void headerDiffersFromField(const std::string& field, u64 block, const char* compressor, const char* what,
+                            const std::string& header, const std::string& formatter) {
+  fail(field + ", block " + std::to_string(block) + ": the " + compressor + " header's " + what + " " + header +
+       " differs from the field's " + formatter);
+}
+
 void unknownCompressor(u64 physField, const std::string& guid) {
   fail(physical(physField) + ": compressor " + guid + " is unknown");
 }

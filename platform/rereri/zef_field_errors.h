@@ -25,6 +25,11 @@ using u64 = std::uint64_t;
 [[noreturn]] void offsetOutsideRow(const std::string& field, u64 offset, u64 physField, u64 rowSize);
 [[noreturn]] void conversionFailed(const std::string& field, const char* formatter, const std::string& reason);
 [[noreturn]] void columnRefused(const std::string& field, const char* formatter, u64 type);
+// A V2 stream header's value that the writer takes from the field's own
+// parameters (FIXED's null value, RANGE's empty value) differs from the
+// formatter's.
+[[noreturn]] void headerDiffersFromField(const std::string& field, u64 block, const char* compressor, const char* what,
+                                         const std::string& header, const std::string& formatter);
 
 [[noreturn]] void unknownCompressor(u64 physField, const std::string& guid);
 [[noreturn]] void columnTooLarge(u64 rows, u64 bytes);

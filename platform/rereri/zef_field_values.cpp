@@ -1,12 +1,17 @@
 #include "platform/rereri/zef_field_values.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "container/formatters/formatter_factory.h"
 #include "core/exception.h"
+#include "container/formatters/dbl_formatters.h"
+#include "container/formatters/int_formatters.h"
 #include "platform/rereri/column_decoders.h"
+#include "platform/rereri/fixed_reader.h"
+#include "platform/rereri/rangeCompressor_reader.h"
 #include "platform/rereri/zef_field_errors.h"
 #include "platform/rereri/zef_reader_common.h"
 #include "platform/win/codepage.h"
@@ -85,6 +90,38 @@ decore::gis_variant_t valueAt(const VekColumn& column, std::uint32_t row) {
   }
 }
 
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The values a V2 writer takes from the field's parameters, which the
+// formatter holds too: FIXED's null value and RANGE's empty value (the low
+// 32 bits of the integer null value), when the header gives them.
+void checkHeaderAgainstField(const ZefMainFile& main, std::size_t logField, std::size_t block,
+                             const zefdb_utils::VekFormatter& formatter) {
+  const std::size_t physField = main.logFields()[logField].physFieldIndex;
+  const std::string kind = columnKindOf(main, physField).name;
+  const std::span<const std::uint8_t> bytes = main.miniBlock(block, physField);
+  const Layout layout = layoutOf(main.header().version);
+  if (bytes.empty()) return;  // a block without records and bytes
+  if (kind == "FIXED") {
+    const auto* numbers = dynamic_cast<const zefdb_utils::CGenDblFormatter*>(&formatter);
+    const std::optional<double> nullValue = fixedNullValue(bytes, layout);
+    if (numbers && nullValue && !(*nullValue == numbers->getDblNullValue()))
+      field_fault::headerDiffersFromField(fieldText(main, logField), block, "FIXED", "null value",
+                                          numberText(*nullValue), numberText(numbers->getDblNullValue()));
+  } else if (kind == "RANGE") {
+    const auto* numbers = dynamic_cast<const zefdb_utils::CGenIntFormatter*>(&formatter);
+    const std::optional<std::uint32_t> empty = rangeEmptyValue(bytes, layout);
+    const auto fieldEmpty = numbers ? static_cast<std::uint32_t>(numbers->getIntNullValue()) : 0;
+    if (numbers && empty && *empty != fieldEmpty)
+      field_fault::headerDiffersFromField(fieldText(main, logField), block, "RANGE", "empty value",
+                                          std::to_string(*empty), std::to_string(fieldEmpty));
+  }
+}
+
 }  // namespace
 
 FormatterPtr readFieldFormatter(const ZefMainFile& main, std::size_t logField) {
@@ -136,6 +173,7 @@ std::vector<decore::gis_variant_t> fieldValues(const ZefMainFile& main, std::siz
   if (block >= main.blocks().size()) zef_fault::indexOutOfRange("block", block, main.blocks().size());
   const std::size_t physField = main.logFields()[logField].physFieldIndex;
   VekColumn physical = decodePhysicalColumn(main, physField, block);
+  checkHeaderAgainstField(main, logField, block, *formatter);
   if (physical.count == 0) return {};
   // Formatters read a number of at least 4 bytes at the offset of a row of
   // numbers; text, blob and shape rows are entries, whose formatters check

@@ -47,6 +47,8 @@ std::vector<Golden> goldens() {
        {Bytes(9, 0x41), null, Bytes(3, 0x41)}},
       {"raw with nulls and a long blob", test::blobStream(longBlobs(), false), longBlobs()},
       {"Huffman with nulls and a long blob", test::blobStream(longBlobs(), true), longBlobs()},
+      // As the writer gives a column without rows every value null.
+      {"a column without rows", hexBytes("00 00 00 00 00 00 00 00"), {}},
   };
 }
 

@@ -15,6 +15,7 @@
 #include "platform/rereri/btree_file.h"
 #include "platform/rereri/storage.h"
 #include "platform/rereri/tests/child_process.h"
+#include "platform/rereri/tests/sqlite_fault_vfs.h"
 
 namespace zefdb_index {
 namespace {
@@ -30,9 +31,12 @@ template <typename Key>
 std::vector<std::pair<Key, std::uint32_t>> walkFrom(BTreeEntry<Key>& tree, Key key) {
   std::vector<std::pair<Key, std::uint32_t>> entries;
   std::uint32_t value = 0;
-  iter_handle_t handle = nullptr;
-  while (tree.BNext(key, value, handle)) entries.emplace_back(key, value);
-  BTreeEntry<Key>::BNextFreeIter(handle);
+  // Freed also when a damaged file fails the walk.
+  struct Walk {
+    iter_handle_t handle = nullptr;
+    ~Walk() { BTreeEntry<Key>::BNextFreeIter(handle); }
+  } walk;
+  while (tree.BNext(key, value, walk.handle)) entries.emplace_back(key, value);
   return entries;
 }
 
@@ -259,17 +263,128 @@ TEST_F(BTreeTest, BadFilesGiveNullOrFalseAndStayAsTheyWere) {
     EXPECT_EQ(storageOpen(path(name)), nullptr);
   }
   {
-    // The damage shows where the tree reads it.
+    // The damage shows where the tree reads it, as a failure.
     StringTree tree(path("corrupt-pages.blk"), u"Blocks", kKeyKindString);
     if (tree.loadRootPage()) {
       std::uint32_t value = 0;
-      EXPECT_LT(walkFrom(tree, key_string_t()).size(), 2000u);
-      EXPECT_FALSE(tree.BFind(key_string_t("1999"), value));
+      EXPECT_THROW(walkFrom(tree, key_string_t()), std::runtime_error);
+      EXPECT_THROW(tree.BFind(key_string_t("1999"), value), std::runtime_error);
     }
   }
   EXPECT_EQ(storageOpen(path("empty.blk")), nullptr);  // an empty file holds no storage
   EXPECT_EQ(storageOpen(path("none.blk")), nullptr);
   EXPECT_EQ(snapshot(), before);
+}
+
+// The pages of a tree's table in a closed file, leaves or inner pages.
+std::vector<std::int64_t> pagesOf(const std::string& file, const std::string& table, const char* type) {
+  sqlite3* db = nullptr;
+  std::vector<std::int64_t> pages;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    const std::string sql = "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY pageno";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(query, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(query, 2, type, -1, SQLITE_STATIC);
+      while (sqlite3_step(query) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(query, 0));
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return pages;
+}
+
+// Whether SQLite's own check finds the file damaged.
+bool integrityFails(const std::string& file) {
+  sqlite3* db = nullptr;
+  bool damaged = true;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+      damaged = !text || std::string(text) != "ok" || sqlite3_step(check) != SQLITE_DONE;
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return damaged;
+}
+
+// A leaf of the tree overwritten in the middle of the file: the walk and
+// the lookups that reach it fail with the file, the tree and SQLite's
+// reason, where they used to end early (a short count) or find nothing.
+TEST_F(BTreeTest, ADamagedPageFailsTheWalkAndTheLookupThatReachIt) {
+  constexpr int kEntries = 3000;
+  {
+    LongTree tree(file(), u"Records", kKeyKindLong);
+    ASSERT_TRUE(tree.loadRootPage());
+    for (int i = 0; i < kEntries; ++i) ASSERT_EQ(tree.BInsert(key_long_t(i), i), kDone);
+  }
+  const std::vector<std::int64_t> leaves = pagesOf(native("index.blk"), "btree_1", "leaf");
+  ASSERT_GE(leaves.size(), 3u);
+  Bytes bytes = contents("index.blk");
+  const std::size_t page = 4096 * std::size_t(leaves[leaves.size() / 2] - 1);
+  std::fill(bytes.begin() + page, bytes.begin() + page + 4096, 0xA5);
+  put("index.blk", bytes);
+  ASSERT_TRUE(integrityFails(native("index.blk")));
+
+  LongTree tree(file(), u"Records", kKeyKindLong);
+  ASSERT_TRUE(tree.loadRootPage());
+  try {
+    walkFrom(tree, key_long_t());
+    ADD_FAILURE() << "the walk ended without the damage";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("B-tree file \"" + native("index.blk") +
+                                         "\", tree \"Records\" is damaged or cannot be read: "),
+              std::string::npos)
+        << e.what();
+  }
+  int failedLookups = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    std::uint32_t value = 0;
+    try {
+      if (tree.BFind(key_long_t(i), value)) EXPECT_EQ(value, std::uint32_t(i));
+      else ADD_FAILURE() << "key " << i << " lost without a failure";
+    } catch (const std::runtime_error&) {
+      ++failedLookups;
+    }
+  }
+  EXPECT_GT(failedLookups, 0);
+}
+
+// Files damaged at random places, as far as SQLite's check finds them
+// damaged: a walk gives every entry or fails, never a short count.
+TEST_F(BTreeTest, RandomlyDamagedFilesNeverWalkShort) {
+  constexpr int kEntries = 2000;
+  {
+    LongTree tree(file(), u"Records", kKeyKindLong);
+    ASSERT_TRUE(tree.loadRootPage());
+    for (int i = 0; i < kEntries; ++i) ASSERT_EQ(tree.BInsert(key_long_t(i * 7919LL), i), kDone);
+  }
+  const Bytes valid = contents("index.blk");
+  std::mt19937 random(4118);
+  int damaged = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    Bytes bytes = valid;
+    // Past the header page, a few bytes or a run of them.
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t at = 4096 + random() % (bytes.size() - 4096 - 16);
+      const std::size_t length = random() % 2 ? 1 : 16;
+      for (std::size_t i = 0; i < length; ++i) bytes[at + i] = static_cast<std::uint8_t>(random());
+    }
+    put("damaged.blk", bytes);
+    if (!integrityFails(native("damaged.blk"))) continue;
+    ++damaged;
+    LongTree tree(path("damaged.blk"), u"Records", kKeyKindLong);
+    if (!tree.loadRootPage()) continue;
+    try {
+      const std::size_t walked = walkFrom(tree, key_long_t()).size();
+      EXPECT_EQ(walked, std::size_t(kEntries)) << "trial " << trial;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  EXPECT_GT(damaged, 10);
 }
 
 TEST_F(BTreeTest, AReadOnlyFileOpensForReadingOnly) {
@@ -446,6 +561,48 @@ TEST_F(BTreeCrashTest, KilledAfterAGroupCommittedKeepsAllOfIt) {
     ready();
   }));
   EXPECT_EQ(keysAfterCrash(), range(kCommitted));
+}
+
+// ---------------------------------------------------------------------------
+// Faults in the file: a full disk or an I/O error at each write in turn
+// while a group is written. The group is all or nothing, and its result
+// says which.
+
+TEST_F(BTreeTest, AGroupThatMeetsAFaultLeavesNothingOfIt) {
+  constexpr int kFirst = 300, kGroup = 150;
+  auto keyOf = [](int i) { return key_string_t(std::to_string(i * 7919 % 1000) + "." + std::to_string(i) +
+                                               std::string(200, 'k')); };
+  test_sqlite::FaultVfs vfs;
+  int reached = 0;
+  for (std::uint64_t write = 1;; ++write) {
+    SCOPED_TRACE("write " + std::to_string(write));
+    std::filesystem::remove(folder_ / "index.blk");
+    bool committed = false;
+    {
+      StringTree tree(file(), u"Blocks", kKeyKindString);
+      ASSERT_TRUE(tree.loadRootPage());
+      for (int i = 0; i < kFirst; ++i) ASSERT_EQ(tree.BInsert(keyOf(i), i), kDone);
+      ASSERT_TRUE(tree.setLogging(false, false));
+      vfs.arm(write, write % 2 ? test_sqlite::FaultVfs::Fault::ioError : test_sqlite::FaultVfs::Fault::diskFull);
+      ASSERT_TRUE(tree.setLogging(false, true));
+      // Going on after failures, as a careless caller would.
+      for (int i = kFirst; i < kFirst + kGroup; ++i) tree.BInsert(keyOf(i), i);
+      committed = tree.setLogging(false, false);
+    }
+    const bool fired = vfs.fired();
+    vfs.arm(0, test_sqlite::FaultVfs::Fault::diskFull);
+    StringTree tree(file(), u"Blocks", kKeyKindString);
+    ASSERT_TRUE(tree.loadRootPage());
+    const std::size_t entries = walkFrom(tree, key_string_t()).size();
+    EXPECT_EQ(entries, std::size_t(committed ? kFirst + kGroup : kFirst)) << "committed " << committed;
+    EXPECT_FALSE(integrityFails(native("index.blk")));
+    if (!fired) {
+      EXPECT_TRUE(committed);
+      break;
+    }
+    ++reached;
+  }
+  EXPECT_GT(reached, 10);
 }
 
 }  // namespace

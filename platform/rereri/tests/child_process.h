@@ -5,9 +5,11 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace test_process {
@@ -45,6 +47,23 @@ inline bool killWhenReady(const std::function<void(const std::function<void()>& 
   int status = 0;
   waitpid(child, &status, 0);
   return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs body in a child whose address space may grow by `bytes` only, so
+// that an allocation beyond it fails there (std::bad_alloc) rather than
+// passing unseen; the child's exit code, or -1. The sanitizers reserve far
+// more address space than they use: callers skip under them.
+inline int runWithMemoryLimit(rlim_t bytes, const std::function<int()>& body) {
+  return runInChild([&] {
+    long pages = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+      if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      fclose(statm);
+    }
+    const rlimit limit{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + bytes, RLIM_INFINITY};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 100;
+    return body();
+  });
 }
 
 // Gives up root's rights, so that file permissions hold.

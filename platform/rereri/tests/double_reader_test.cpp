@@ -60,6 +60,8 @@ std::vector<Golden> goldens() {
   return {
       {"all null: the bit 1, its byte the header section", hexBytes("01 00 00 00 01"), {null, null, null}},
       {"all null, no rows", hexBytes("01 00 00 00 01"), {}},
+      // Its writer does not set the block header: any words read.
+      {"all null, the header's words left as they came", hexBytes("5A A5 FF 00 01"), {null, null}},
       {"1.5, null, 2.5 at precision 2", hexBytes("6A 07 1C 00 44 21 65 40 7A 21 E1 9F FF FF FF FF 3F 08 02 1C"),
        {1.5, null, 2.5}},
   };
@@ -195,9 +197,10 @@ TEST(DoubleFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt DOUBLE column: the sign-and-exponent field of value 1 is 4096, above 4095"},
       {"a raw fraction field of 53 bits", doubleStream({15, {Parts{std::int64_t(1) << 52, 1023}}}), 1,
        "Corrupt DOUBLE column: the fraction field of value 0 is 4503599627370496, above 4503599627370495"},
-      {"the all-null block with the sums left unset", hexBytes("00 00 00 00 01"), 1,
-       "Corrupt DOUBLE column: header section byte sum is 1, the block header says 0"},
-      {"more rows than the stream holds", goldens()[2].bytes, 4,
+      {"no rows under a header of present values", goldens()[3].bytes, 0,
+       "Corrupt DOUBLE column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
+      {"more rows than the stream holds", goldens()[3].bytes, 4,
        "Truncated DOUBLE column: 2 bits wanted at bit 159, 1 left"},
   };
   for (const Case& c : cases) {

@@ -81,6 +81,10 @@ std::vector<Golden> goldens() {
        Layout::v9x, {1.5, 1.5, 1.5}},
       {"1.5 three times at precision 2, V2", hexBytes("82 00 00 00 00 00 00 F0 3F 04 0C 0A 9A 99"), Layout::v2,
        {1.5, 1.5, 1.5}},
+      // Offset mode from 614: d = 61584 and -61400. The value is the double
+      // of 122984e-2, which 614 + 615.84 misses by one unit in the last place.
+      {"1229.84 and 0.0 at precision 2, 9.x", hexBytes("4A 02 23 02 42 00 00 00 00 00 98 41 20 02 04 63 9F 07 91 70 EB 37"),
+       Layout::v9x, {1229.84, 0.0}},
       // Delta mode, nulls present at leaf 0 of a one-leaf table.
       {"all null at precision 2, 9.x", hexBytes("23 01 00 00 02 81 80 20 00"), Layout::v9x, {null, null, null}},
       {"all null, no rows, 9.x", hexBytes("23 01 00 00 02 81 80 20 00"), Layout::v9x, {}},
@@ -168,6 +172,18 @@ TEST(FixedFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt FIXED column: mean inf is not finite"},
       {"a NaN null value", fixedStream({Layout::v2, 2, {1}, false, 0, std::fabs(NAN)}), 1, Layout::v2,
        "Corrupt FIXED column: null value nan is not finite"},
+      {"a mean with a fraction", fixedStream({Layout::v9x, 2, {1}, true, 0.5}), 1, Layout::v9x,
+       "Corrupt FIXED column: the mean 0.5 is not a whole number"},
+      // The V2 all-null stream's mean is its null value, but its values are
+      // all the null value.
+      {"V2: a mean with a fraction that is the null value, and a value", fixedStream({Layout::v2, 2, {0, 1}, true, -0.25, -0.25}),
+       2, Layout::v2, "Corrupt FIXED column: the mean -0.25 is not a whole number"},
+      {"no rows under a header of present values", goldens()[0].bytes, 0, Layout::v9x,
+       "Corrupt FIXED column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
+      {"V2: no rows under a header of present values", goldens()[1].bytes, 0, Layout::v2,
+       "Corrupt FIXED column: a column of 0 values whose header announces present values: its writer writes the "
+       "all-null stream for it"},
       {"the coder in delta mode", test::block9x(deltaCoder.align().bytes(), {}), 0, Layout::v9x,
        "Corrupt FIXED column: number-length header at bit 39 is not in offset mode from 0"},
       {"V2: the coder announcing nulls",
@@ -206,11 +222,12 @@ TEST(FixedColumnDecoder, BlocksOfEveryShapeThroughOneDecoder) {
         }
         s += std::int64_t(random() % 200001) - 100000;
         counts.push_back(offset ? s - 42000000 : s);
-        values.push_back(offset ? 42.0 + double(s - 42000000) / 1e6 : double(s) / 1e6);
+        // "s e-6" in both modes: offset mode's mean 42 joins its count.
+        values.push_back(double(s) / 1e6);
       }
       blocks.push_back({fixedStream({layout, 6, counts, offset, 42.0}), values});
     }
-    blocks.push_back({goldens()[layout == Layout::v9x ? 2 : 4].bytes, Values(layout == Layout::v9x ? 3 : 2, null)});
+    blocks.push_back({goldens()[layout == Layout::v9x ? 3 : 5].bytes, Values(layout == Layout::v9x ? 3 : 2, null)});
     FixedColumnDecoder decoder(layout);
     auto decode = [&](const Bytes& stream, std::size_t rows) {
       return test::arraysColumn<double>(rows, [&](auto values, auto nulls) { decoder.decode(stream, values, nulls); });

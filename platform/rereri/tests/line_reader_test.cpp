@@ -10,6 +10,7 @@
 
 #include "platform/rereri/column_decoders.h"
 #include "platform/rereri/numlen_reader.h"
+#include "platform/rereri/tests/child_process.h"
 #include "platform/rereri/tests/line_stream_builder.h"
 
 namespace zefdb::test {
@@ -35,7 +36,8 @@ double slotDouble(const shp_t& shape, std::uint32_t point, int half) {
 bool sameDouble(double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
 // The shape holds what the record gave the writer, in grid units.
-void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general, const std::string& where) {
+void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general, Layout layout,
+                  const std::string& where) {
   SCOPED_TRACE(where);
   const std::uint32_t n = r.pointCount();
   ASSERT_EQ(shape.pointCount(), general == decore::kShapePoint ? 1u : n);
@@ -50,6 +52,9 @@ void expectRecord(const shp_t& shape, const TestRecord& r, std::uint32_t general
   if (general != decore::kShapeMultipoint && general != decore::kShapePoint && n > 0) {
     ASSERT_EQ(shape.partCount(), r.sizes.size());
     for (std::uint32_t i = 0; i < r.sizes.size(); ++i) EXPECT_EQ(shape.partSize(i), r.sizes[i]) << "part " << i;
+  } else if (general != decore::kShapeMultipoint && general != decore::kShapePoint) {
+    // An empty record: 9.x codes no part for it, V2 its one part of 0.
+    EXPECT_EQ(shape.partCount(), layout == Layout::v9x ? 0u : std::max<std::size_t>(r.sizes.size(), 1));
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     bool raw = false;
@@ -107,7 +112,7 @@ void expectColumn(const zefdb_utils::VekColumn& column, const TestLineBlock& blo
   for (std::uint32_t r = 0; r < block.records.size(); ++r) {
     EXPECT_EQ(column.isNull(r), block.records[r].null) << "record " << r;
     if (!block.records[r].null)
-      expectRecord(column.shapes[r], block.records[r], general, "record " + std::to_string(r));
+      expectRecord(column.shapes[r], block.records[r], general, block.layout, "record " + std::to_string(r));
   }
 }
 
@@ -230,6 +235,15 @@ std::vector<Case> cases() {
     b.records[2].points[1] = std::nullopt;
     all.push_back({"9.x separated, delta part sizes", b});
   }
+  // Single parts: an empty record writes the part size 0 and has no part
+  // ("p := the part count when n > 0, 0 when n = 0"), as the sample's
+  // "lines with empty shapes" are.
+  for (LineKind kind : {LineKind::sepLine, LineKind::bbLine, LineKind::sepLine64, LineKind::bbLine64}) {
+    TestLineBlock b;
+    b.kind = kind;
+    b.records = {shape({2}, {{1, 2}, {3, 4}}), TestRecord{}, shape({1}, {{-4, 8}})};
+    all.push_back({"9.x separated, single parts, an empty record", b});
+  }
   for (LineKind kind : {LineKind::line64, LineKind::bbLine64}) {
     TestLineBlock b;
     b.kind = kind;
@@ -308,6 +322,63 @@ TEST(LineReader, MultipatchRecordsKeepTheirTail) {
   const zefdb_utils::VekColumn column = decodeColumn(b.build(), b);
   const shp_t& patch = column.shapes[5];
   EXPECT_EQ(patch.shapeType(), decore::kShapeMultipatch | decore::kShapeHasZ | decore::kShapeTail1);
+}
+
+// A 9.x multipatch whose tail claims 4 GiB in a block of a few dozen bytes:
+// refused as truncated before anything is allocated for it (the child may
+// take 256 MiB only). So are a record whose points cannot all be in the
+// bits left and one whose parts cannot.
+TEST(LineReader, CountsBeyondTheStreamAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+  TestLineBlock patchBlock;
+  TestRecord patch = shape({3}, {{0, 0}, {5, 0}, {5, 5}});
+  patch.multipatch = true;
+  patch.partTypes = {0};
+  patch.zs = {1, 2, 3};
+  patch.tail = std::vector<std::uint8_t>(24, 0);
+  patch.tailSizeField = 0xFFFFFF00;
+  patchBlock.records = {patch};
+  TestLineBlock pointsBlock;
+  TestRecord line = shape({2}, {{1, 2}, {3, 7}});
+  line.sizeField = 0xFFFFFFF0;
+  pointsBlock.records = {line};
+  pointsBlock.totalPointsField = 0xFFFFFFF0;
+  // Parts of one size each, coded in no bits (offset mode from it), but
+  // more than the bits left hold points for.
+  TestLineBlock partsBlock;
+  TestRecord twoParts = shape({1, 1}, {{1, 2}, {3, 4}});
+  twoParts.partCountField = 0xFFFFFFF0;
+  partsBlock.records = {twoParts};
+  partsBlock.partSizes = {32, true, 1};
+  partsBlock.totalPartsField = 0xFFFFFFF0;
+  partsBlock.totalPointsField = 0xFFFFFFF0;
+  struct Case {
+    const char* name;
+    TestLineBlock block;
+    const char* text;
+  };
+  for (Case c : {Case{"parts", partsBlock, "Truncated LINE column: record 0: 4294967280 coded points"},
+                 Case{"tail", patchBlock, "Truncated LINE column: 34359736320 bits wanted"},
+                 Case{"points", pointsBlock, "Truncated LINE column: record 0: 4294967280 coded points"}}) {
+    SCOPED_TRACE(c.name);
+    const TestLineBlock& block = c.block;
+    const std::string text = c.text;
+    const Bytes stream = c.block.build();
+    const int exit = test_process::runWithMemoryLimit(256 << 20, [&] {
+      try {
+        zefdb_utils::VekColumn column;
+        decodeLineColumn(stream, block.records.size(), optionsOf(block), column);
+      } catch (const CorruptStream& e) {
+        return std::string(e.what()).find(text) == std::string::npos ? 2 : 0;
+      } catch (const std::bad_alloc&) {
+        return 3;
+      }
+      return 1;
+    });
+    EXPECT_EQ(exit, 0) << "1: read, 2: another fault, 3: allocated beyond the stream";
+  }
 }
 
 TEST(LineReader, SeparatedRecordsReadOneByOne) {

@@ -116,6 +116,9 @@ struct TestRecord {
   bool multipatch = false;
   std::vector<std::uint32_t> partTypes;
   std::vector<std::uint8_t> tail;
+  std::optional<std::uint32_t> tailSizeField;  // written in place of the tail's size
+  std::optional<std::uint32_t> sizeField;      // 9.x: written in place of its one part size
+  std::optional<std::uint32_t> partCountField;  // 9.x: written in place of its part count
   std::vector<TestCurve> curves;  // sorted by start
 
   std::uint32_t pointCount() const {
@@ -141,6 +144,8 @@ struct TestLineBlock {
   TestNumlen partCounts, partSizes{32, false};
   TestNumlen points{32, true, 0}, zs{64, true, 0}, partTypes, ids;
   TestNumlen mantissas{64, true, 0}, exponents{32, true, 0};
+  std::optional<std::uint64_t> totalPointsField;  // written in place of the block's points
+  std::optional<std::uint64_t> totalPartsField;   // written in place of the block's parts
   // Filled by build: where each record starts.
   std::vector<std::size_t> offsets;
 
@@ -221,10 +226,10 @@ struct TestLineBlock {
     }
     out.bit(0).bit(firstPointBased).bit(singlePart);
     out.bits(std::uint64_t(baseX), wide() ? 64 : 32).bits(std::uint64_t(baseY), wide() ? 64 : 32);
-    out.varUint5(totalPoints);
+    out.varUint5(totalPointsField.value_or(totalPoints));
     if (!v9x) out.varUint5(maxPoints);
     if (!singlePart) {
-      out.varUint5(totalParts);
+      out.varUint5(totalPartsField.value_or(totalParts));
       if (!v9x) out.varUint5(maxParts);
     }
     if (maskWidth > 0) out.bit(0);
@@ -273,16 +278,16 @@ struct TestLineBlock {
         for (std::uint32_t s : sizes) partSizes.put(out, s);
       } else {
         const std::uint32_t p = n > 0 ? static_cast<std::uint32_t>(r.sizes.size()) : 0;
-        if (!singlePart) partCounts.put(out, p);
+        if (!singlePart) partCounts.put(out, r.partCountField.value_or(p));
         if (n == 0) {
           if (singlePart) partSizes.put(out, 0);
           continue;
         }
         if (r.multipatch) {
           for (std::uint32_t t : r.partTypes) partTypes.put(out, t);
-          out.bits(r.tail.size(), 32);
+          out.bits(r.tailSizeField.value_or(static_cast<std::uint32_t>(r.tail.size())), 32);
         }
-        for (std::uint32_t s : r.sizes) partSizes.put(out, s);
+        for (std::uint32_t s : r.sizes) partSizes.put(out, r.sizeField.value_or(s));
         if (!r.curves.empty()) out.varUint5(r.curves.size());
         putRaw(out, r.tail.data(), r.tail.size());
         if (!r.curves.empty()) {

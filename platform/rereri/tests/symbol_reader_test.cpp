@@ -35,6 +35,21 @@ std::string failureText(const Bytes& bytes, std::size_t count, SymbolStreamOptio
 Bytes block(BitPacker& header, BitPacker& values) { return test::block9x(header.align().bytes(), values.align().bytes()); }
 Bytes v2(BitPacker& stream) { return stream.align().bytes(); }
 
+// V2: A and the null text 01 00; atoms 0, 1, 0x41 as indexes 0, 1, 2 of a
+// heap tree of 3 leaves (heapCode); the values by their atom indexes, each
+// with the terminator 0. `signOnA` sets the sign bit of the atom A.
+Bytes nullSymbolStreamV2(bool signOnA, std::initializer_list<unsigned> valueIndexes) {
+  BitPacker s;
+  s.bit(0).varUint5(2).varUint5(1).bit(1).varUint5(1);
+  s.varUint5(3).varUint5(2);
+  test::heapShape(s, 3, false);
+  s.bits(0, 2).bits(1, 2).bits(2, 2);
+  s.varUint5(3).varUint5(2).varUint5(3).bit(0).varUint5(1).bits(0, 16).bit(0).varUint5(0).bits(1, 16);
+  s.bit(signOnA).varUint5(0).bits(0x41, 16);
+  for (unsigned index : valueIndexes) test::heapCode(s, index, 3), test::heapCode(s, 0, 3);
+  return v2(s);
+}
+
 struct Golden {
   std::string name;
   Bytes bytes;
@@ -118,19 +133,7 @@ std::vector<Golden> goldens() {
     v.bit(0).bit(1).bit(0).bit(1).bit(0).bit(1).bit(0);
     g.push_back({"9.x SYMBOL nulls in the mask", block(h, v), {SymbolKind::symbol, Layout::v9x}, {a, null, a}});
   }
-  {
-    // V2: A and the null text 01 00; atoms 0, 1, 0x41 as indexes 0, 1, 2.
-    // Heap tree of 3 leaves: index 0 is 1 (code 0 1... ), see heapCode.
-    BitPacker s;
-    s.bit(0).varUint5(2).varUint5(1).bit(1).varUint5(1);
-    s.varUint5(3).varUint5(2);
-    test::heapShape(s, 3, false);
-    s.bits(0, 2).bits(1, 2).bits(2, 2);
-    s.varUint5(3).varUint5(2).varUint5(3).bit(0).varUint5(1).bits(0, 16).bit(0).varUint5(0).bits(1, 16);
-    s.bit(0).varUint5(0).bits(0x41, 16);
-    test::heapCode(s, 2, 3), test::heapCode(s, 0, 3), test::heapCode(s, 1, 3), test::heapCode(s, 0, 3);
-    g.push_back({"V2 SYMBOL null symbol", v2(s), {SymbolKind::symbol, Layout::v2}, {a, null}});
-  }
+  g.push_back({"V2 SYMBOL null symbol", nullSymbolStreamV2(false, {2, 1}), {SymbolKind::symbol, Layout::v2}, {a, null}});
   {
     // V2 repeat bits: 0 A 1, 0 B.
     BitPacker s;
@@ -468,6 +471,12 @@ TEST(SymbolFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt SYMBOL column: no code of the table ends a value: the atom 0 is missing"},
       {"an atom table narrower than the atom", block(narrow, narrowValues), 1, symbol9x,
        "Corrupt SYMBOL column: atom table width 8 at bit 51 is not the atom's 16 bits"},
+      // As the golden V2 stream of a null symbol, but with an atom's sign
+      // bit set; and with the null flag for the values A, A, no null.
+      {"V2: an atom's sign bit", nullSymbolStreamV2(true, {2, 1}), 2, symbolV2,
+       "Corrupt SYMBOL column: entry 2 has its sign bit set: entries never get shorter"},
+      {"V2: the null flag without a null value", nullSymbolStreamV2(false, {2, 2}), 2, symbolV2,
+       "Corrupt SYMBOL column: the header announces nulls, but no value is the text of null symbol 1"},
       {"V2 atoms out of order", v2(unordered), 1, symbolV2,
        "Corrupt SYMBOL column: atom 2 of the table, 65, does not follow 66"},
       {"a word spelled with a word", block(wordInWord, wordValues), 1, freq9x,

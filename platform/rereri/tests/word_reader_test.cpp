@@ -68,12 +68,10 @@ std::vector<Golden> goldens() {
   return {
       // Null flag, null leaf 0, atom size 2, no atoms, a one-leaf table.
       {"9.x all null", hexBytes("0C 00 00 00 01 01 08 02"), kWord9x, {null, null, null}},
-      {"9.x all null of no values", hexBytes("0C 00 00 00 01 01 08 02"), kWord9x, {}},
       // Entries A, B; A is the code 0, B the code 1.
       {"9.x A B A", hexBytes("D0 01 02 00 84 41 08 56 10 04 41 10 00 40 08 00 02"), kWord9x, {a, b, a}},
       // The one entry is the null text 01 00, of a code of no bits.
       {"V2 all null", hexBytes("84 60 10 04 02 21 10 04 00 00"), kWordV2, {null, null, null}},
-      {"V2 all null of no values", hexBytes("84 60 10 04 02 21 10 04 00 00"), kWordV2, {}},
       // The run-length prefix in offset mode, mean 2, one class-0 leaf.
       {"9.x RLEWORD all null", hexBytes("1E 01 00 00 14 04 81 80 00 04 01"), kRle9x, {null, null, null}},
       {"V2 RLEWORD all null", hexBytes("14 0C 02 84 60 10 04 02 21 10 04 00 00"), kRleV2, {null, null, null}},
@@ -190,7 +188,7 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
     WordColumnDecoder decoder(optionsOf(shape));
     StringColumn column;
     for (int block = 0; block < 40; ++block) {
-      Values values(random() % 300);
+      Values values(1 + random() % 300);
       const unsigned distinct = 1 + random() % 40;
       for (Value& v : values) {
         if (random() % 6 == 0) continue;
@@ -210,7 +208,7 @@ TEST(WordColumns, RandomBlocksThroughOneDecoder) {
 }
 
 TEST(WordFaults, TextsNameTheFaultAndTheNumbers) {
-  const Value a = text(u"A"), b = text(u"BB");
+  const Value a = text(u"A"), b = text(u"BB"), c = text(u"C");
   const Values abNull{a, b, null, a};
   auto broken = [&](const WordStreamShape& shape, const Values& values, auto&& breakIt) {
     WordParts parts = test::wordParts(values, shape);
@@ -251,9 +249,20 @@ TEST(WordFaults, TextsNameTheFaultAndTheNumbers) {
        "Corrupt WORD column: the header announces nulls, but no entry is the text of null symbol 1"},
       {"a leaf naming no entry", broken(v9x, abNull, [](WordParts& p) { p.leaves[2] = 3; }), 4, kWord9x,
        "Corrupt WORD column: Huffman leaf 2 names entry 3 of 3"},
-      {"an entry shorter than nothing",
+      {"an entry with the sign bit",
        broken(v9x, {a, b}, [](WordParts& p) { p.entries[0] = {true, 1, {}}, p.entries[1].bytes.resize(6); }), 2, kWord9x,
-       "Corrupt WORD column: entry 0 is 1 atoms shorter than the previous entry's 0"},
+       "Corrupt WORD column: entry 0 has its sign bit set: entries never get shorter"},
+      {"a shorter entry's sign bit, on a dictionary without it otherwise in order",
+       broken(v2, {a, b}, [](WordParts& p) { p.entries[1].shorter = true; }), 2, kWordV2,
+       "Corrupt WORD column: entry 1 has its sign bit set: entries never get shorter"},
+      {"entries out of key order", broken(v9x, {a, c}, [](WordParts& p) { std::swap(p.entries[0].bytes, p.entries[1].bytes); }),
+       2, kWord9x, "Corrupt WORD column: entry 1 does not follow entry 0 in key order"},
+      {"an entry twice", broken(v2, {a, c}, [](WordParts& p) { p.entries[1].bytes = p.entries[0].bytes; }), 2, kWordV2,
+       "Corrupt WORD column: entry 1 does not follow entry 0 in key order"},
+      {"a column of no values", hexBytes("0C 00 00 00 01 01 08 02"), 0, kWord9x,
+       "Corrupt WORD column: a column of 0 values: its writer writes at least 1"},
+      {"a run-length column of no values", hexBytes("14 0C 02 84 60 10 04 02 21 10 04 00 00"), 0, kRleV2,
+       "Corrupt RLEWORD column: a column of 0 values: its writer writes at least 1"},
       {"entries past the dictionary's atoms", broken(v9x, abNull, [](WordParts& p) { --p.dictionaryAtoms; }), 4,
        kWord9x, "Corrupt WORD column: dictionary entries hold 3 atoms, the header says 2"},
       {"entries short of the dictionary's atoms",

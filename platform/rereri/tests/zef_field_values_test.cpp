@@ -25,11 +25,19 @@ using namespace formatter_test;
 constexpr GUID kNumlen32 = {0xC682F4E4, 0x5B79, 0x421F, {0xA3, 0xCC, 0x1C, 0xA9, 0x63, 0x2D, 0x50, 0x44}};
 constexpr GUID kZips = {0x32342E11, 0x866E, 0x4AF2, {0x83, 0xA9, 0xBF, 0xCF, 0x77, 0x2D, 0xCA, 0x71}};
 constexpr GUID kNoKind = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kFixed = {0x0E64875A, 0x36DB, 0x41C6, {0xA3, 0xC3, 0x90, 0x32, 0x30, 0xC0, 0xB5, 0x89}};
+constexpr GUID kRange = {0x6983D415, 0x46F5, 0x4D4C, {0x81, 0x1A, 0x9F, 0x5F, 0xD6, 0x55, 0x8C, 0x14}};
 
 // The worked examples of Compressor/numlen and Compressor/zips, 9.x layout:
 // NUMLEN32 7, null, 7, 7; ZIPS (1, 1), (1, 2), (2, 2).
 const Bytes kSevens = hex("F7 01 02 00 06 0F C2 31 E0 0F 02");
 const Bytes kPairs = hex("A3 00 00 00 14 04 01 08 82");
+// V2 streams whose headers carry a field's parameter: FIXED, two nulls under
+// the null value 0.0; RANGE, three empty values under the empty value
+// 0xFFFFFFFF.
+const Bytes kFixedNullsV2 = hex("42 00 00 00 00 00 00 00 80 00 00 00 00 00 00 00 00 04 0C 02");
+const Bytes kRangeEmptyV2 = hex("FF FF FF FF 7F 48 81 20 10 00 04 0C 12");
+
 
 struct StoredField {
   GUID formatter;
@@ -53,6 +61,16 @@ StoredField field(std::uint32_t version, const char16_t* physical, const char16_
   Formatter formatter = byPair(version, physical, logical);
   if (configure) configure(*formatter);
   return {*formatter->getGuid(), paramsOf(*formatter)};
+}
+
+// A V2 FIXED or RANGE field of those streams, its formatter configured.
+void headerParameterField(Stored& s, bool fixed, const std::function<void(VekFormatter&)>& configure) {
+  s.version = 512;
+  s.compressor = fixed ? kFixed : kRange;
+  s.valueSize = fixed ? 8 : 16;
+  s.records = {fixed ? 2u : 3u};
+  s.miniBlocks = {fixed ? kFixedNullsV2 : kRangeEmptyV2};
+  s.fields = {field(512, fixed ? u"FLOAT64" : u"INT32", fixed ? u"FLOAT64" : u"INT32", configure)};
 }
 
 // A nullable text field of `width` characters, padded with `pad` before
@@ -231,6 +249,12 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
          s.fields = {field(2304, u"INT32", u"STRING", padded(kFlagRightJustified, '\xFF', 4))};
        },
        id + ": CI32StrFormatter cannot convert its column: Text is not valid in code page 511"},
+      {"a FIXED null value that is not the field's",
+       [](Stored& s) { headerParameterField(s, true, [](VekFormatter& f) { f.setDblNullValue(-1.5); }); },
+       id + ", block 0: the FIXED header's null value 0 differs from the field's -1.5"},
+      {"a RANGE empty value that is not the field's",
+       [](Stored& s) { headerParameterField(s, false, [](VekFormatter& f) { f.setIntNullValue(7); }); },
+       id + ", block 0: the RANGE header's empty value 4294967295 differs from the field's 7"},
       {"unknown compressor",
        [&](Stored& s) {
          s.compressor = kNoKind;
@@ -254,6 +278,19 @@ TEST_F(ZefFieldValues, StoredFaultsNameTheField) {
       EXPECT_EQ(fault, c.expected) << c.name;
     }
   }
+}
+
+// The same streams under the fields' own values read back.
+TEST_F(ZefFieldValues, HeaderValuesThatAreTheFieldsRead) {
+  Stored fixed, range;
+  headerParameterField(fixed, true, [](VekFormatter& f) { f.setDblNullValue(0.0); });
+  headerParameterField(range, false, [](VekFormatter& f) { f.setIntNullValue(-1); });
+  EXPECT_EQ(written(fixed).values(0, 0).size(), 2u);
+  EXPECT_EQ(written(range).values(0, 0).size(), 3u);
+  // A block without records has no header to compare.
+  fixed.records = {0};
+  fixed.miniBlocks = {Bytes{}};
+  EXPECT_TRUE(written(fixed).values(0, 0).empty());
 }
 
 // Parameters with bytes changed, cut or extended after their head: every
