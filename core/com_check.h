@@ -25,6 +25,10 @@ void checkHResult(HRESULT hr, const char* file, int line);
 // not empty, and "GUID: {...}" (upper case, no line break) when not null.
 decore::str_t comErrorToString(const _com_error& error);
 
+// For a COM boundary that answers with the error's HRESULT: sets the
+// error's information again for the thread and returns its HRESULT.
+HRESULT restoreComError(const _com_error& error);
+
 // Keeps the more severe of two host messages in target: when the target's
 // type is below the source's, copies the type, the description and the
 // code, in this order. A null source changes nothing. Message is the host's

@@ -28,6 +28,17 @@ win::ComPtr<I> createHostObject(REFCLSID clsid) {
   return win::queryInterface<I>(createHostUnknown(clsid));
 }
 
+// The object as I: empty for an empty object or one without I; any other
+// failure of the query raises.
+template <class I, class T>
+win::ComPtr<I> queryOptional(T* object) {
+  return object ? win::queryInterface<I>(object) : nullptr;
+}
+template <class I, class T>
+win::ComPtr<I> queryOptional(const win::ComPtr<T>& object) {
+  return queryOptional<I>(object.get());
+}
+
 // The text a host call hands out as a BSTR (call(&text) gives the HRESULT).
 template <class Call>
 decore::str_t checkedText(Call&& call, const char* source, int line) {
