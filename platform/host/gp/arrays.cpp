@@ -1,5 +1,6 @@
 // Arrays of objects and of texts.
 #include "platform/host/gp/gp_objects.h"
+#include "platform/host/gp/object_lists.h"
 
 namespace host {
 
@@ -8,10 +9,7 @@ HRESULT ArrayObject::get_Count(LONG* count) {
 }
 
 HRESULT ArrayObject::get_Element(LONG index, IUnknown** element) {
-  return callOutWith("IHostArray.get_Element", [&] { return argumentText(index); }, element, [&] {
-    if (index < 0 || index >= static_cast<LONG>(elements_.size())) return E_INVALIDARG;
-    return handOut(elements_[index], element);
-  });
+  return handOutAt("IHostArray.get_Element", elements_, index, element);
 }
 
 HRESULT ArrayObject::Add(IUnknown* element) {
@@ -26,11 +24,7 @@ HRESULT StringArrayObject::get_Count(LONG* count) {
 }
 
 HRESULT StringArrayObject::get_Element(LONG index, BSTR* text) {
-  if (index < 0 || index >= static_cast<LONG>(texts_.size())) {
-    if (text) *text = nullptr;
-    return text ? E_INVALIDARG : E_POINTER;
-  }
-  return getText("IHostStringArray.get_Element", text, texts_[index]);
+  return handOutTextAt("IHostStringArray.get_Element", texts_, index, text);
 }
 
 HRESULT StringArrayObject::Add(BSTR text) {

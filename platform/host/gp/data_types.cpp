@@ -1,5 +1,6 @@
 // Data types: they make values from texts and ask a domain about a value.
 #include "platform/host/gp/gp_objects.h"
+#include "platform/host/gp/object_lists.h"
 
 namespace host {
 
@@ -66,18 +67,11 @@ HRESULT CompositeDataTypeObject::get_DataTypeCount(LONG* count) {
 }
 
 HRESULT CompositeDataTypeObject::get_DataType(LONG index, IGPDataType** dataType) {
-  return callOutWith("IGPCompositeDataType.get_DataType", [&] { return argumentText(index); }, dataType, [&] {
-    if (index < 0 || index >= static_cast<LONG>(members_.size())) return E_INVALIDARG;
-    return handOut(members_[index], dataType);
-  });
+  return handOutAt("IGPCompositeDataType.get_DataType", members_, index, dataType);
 }
 
 HRESULT CompositeDataTypeObject::AddDataType(IGPDataType* dataType) {
-  return call("IGPCompositeDataTypeEdit.AddDataType", [&] {
-    if (!dataType) return E_POINTER;
-    members_.emplace_back(dataType);
-    return S_OK;
-  });
+  return addMember("IGPCompositeDataTypeEdit.AddDataType", members_, dataType);
 }
 
 }  // namespace host

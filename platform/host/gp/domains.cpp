@@ -1,5 +1,6 @@
 // The host's own domains: composites of other domains and lists of texts.
 #include "platform/host/gp/gp_objects.h"
+#include "platform/host/gp/object_lists.h"
 
 namespace host {
 
@@ -22,18 +23,11 @@ HRESULT CompositeDomainObject::get_DomainCount(LONG* count) {
 }
 
 HRESULT CompositeDomainObject::get_Domain(LONG index, IGPDomain** domain) {
-  return callOutWith("IGPCompositeDomain.get_Domain", [&] { return argumentText(index); }, domain, [&] {
-    if (index < 0 || index >= static_cast<LONG>(members_.size())) return E_INVALIDARG;
-    return handOut(members_[index], domain);
-  });
+  return handOutAt("IGPCompositeDomain.get_Domain", members_, index, domain);
 }
 
 HRESULT CompositeDomainObject::AddDomain(IGPDomain* domain) {
-  return call("IGPCompositeDomainEdit.AddDomain", [&] {
-    if (!domain) return E_POINTER;
-    members_.emplace_back(domain);
-    return S_OK;
-  });
+  return addMember("IGPCompositeDomainEdit.AddDomain", members_, domain);
 }
 
 HRESULT StringListDomainObject::checkMember(IGPValue* value, IGPMessage** message) {
@@ -52,11 +46,7 @@ HRESULT StringListDomainObject::get_StringCount(LONG* count) {
 }
 
 HRESULT StringListDomainObject::get_String(LONG index, BSTR* text) {
-  if (index < 0 || index >= static_cast<LONG>(texts_.size())) {
-    if (text) *text = nullptr;
-    return text ? E_INVALIDARG : E_POINTER;
-  }
-  return getText("IGPStringListDomain.get_String", text, texts_[index]);
+  return handOutTextAt("IGPStringListDomain.get_String", texts_, index, text);
 }
 
 HRESULT StringListDomainObject::AddString(BSTR text, BSTR label) {

@@ -142,6 +142,14 @@ class DataElementValue final
   HRESULT isEqualTo(IClone* other, VARIANT_BOOL* equal) override;
   HRESULT isIdenticalTo(IClone* other, VARIANT_BOOL* identical) override;
 
+  // Copies and comparison of clones (values.cpp): what the value holds,
+  // taken as it is, without looking the path up again.
+  void assignState(const DataElementValue& other) {
+    path_ = other.path_;
+    type_ = other.type_;
+  }
+  bool sameState(const DataElementValue& other) const { return path_ == other.path_; }
+
  private:
   void setPath(std::u16string path);
 
@@ -162,6 +170,9 @@ class StringValue final : public ComObject<StringValue, IGPValue, IGPStringValue
   HRESULT assignFrom(IClone* source) override;
   HRESULT isEqualTo(IClone* other, VARIANT_BOOL* equal) override;
   HRESULT isIdenticalTo(IClone* other, VARIANT_BOOL* identical) override;
+
+  void assignState(const StringValue& other) { text_ = other.text_; }
+  bool sameState(const StringValue& other) const { return text_ == other.text_; }
 
  private:
   std::u16string text_;

@@ -1,5 +1,6 @@
 // Messages and message lists.
 #include "platform/host/gp/gp_objects.h"
+#include "platform/host/gp/object_lists.h"
 #include "platform/win/bstr.h"
 
 namespace host {
@@ -83,10 +84,7 @@ HRESULT MessagesObject::get_Count(LONG* count) {
 }
 
 HRESULT MessagesObject::GetMessage(LONG index, IGPMessage** message) {
-  return callOutWith("IGPMessages.GetMessage", [&] { return argumentText(index); }, message, [&] {
-    if (index < 0 || index >= static_cast<LONG>(messages_.size())) return E_INVALIDARG;
-    return handOut(messages_[index], message);
-  });
+  return handOutAt("IGPMessages.GetMessage", messages_, index, message);
 }
 
 HRESULT MessagesObject::get_MaxSeverity(LONG* severity) {

@@ -12,6 +12,37 @@ bool sameObject(IUnknown* a, IUnknown* b) {
   return first.get() == second.get();
 }
 
+template <class T>
+HRESULT cloneValue(const T& original, IClone** copy) {
+  return callOut("IClone.cloneObject", copy, [&] {
+    win::ComPtr<T> clone = make<T>();
+    clone->assignState(original);
+    *copy = clone.detach();
+    return S_OK;
+  });
+}
+
+// Only from a value of the same class.
+template <class T>
+HRESULT assignValue(T& target, IClone* source) {
+  return call("IClone.assignFrom", [&] {
+    auto* other = dynamic_cast<T*>(source);
+    if (!other) return E_INVALIDARG;
+    target.assignState(*other);
+    return S_OK;
+  });
+}
+
+template <class T>
+HRESULT compareValue(const T& value, IClone* other, VARIANT_BOOL* equal) {
+  if (!equal) return E_POINTER;
+  return call("IClone.isEqualTo", [&] {
+    auto* same = dynamic_cast<T*>(other);
+    *equal = variantBool(same && value.sameState(*same));
+    return S_OK;
+  });
+}
+
 HRESULT answerIdentity(IUnknown* self, IClone* other, VARIANT_BOOL* identical) {
   if (!identical) return E_POINTER;
   return call("IClone.isIdenticalTo", [&] {
@@ -51,34 +82,11 @@ HRESULT DataElementValue::put_CatalogPath(BSTR path) {
 
 HRESULT DataElementValue::get_DatasetType(LONG* type) { return getValue("IDEDataset.get_DatasetType", type, type_); }
 
-HRESULT DataElementValue::cloneObject(IClone** copy) {
-  return callOut("IClone.cloneObject", copy, [&] {
-    auto clone = make<DataElementValue>();
-    clone->path_ = path_;
-    clone->type_ = type_;
-    *copy = clone.detach();
-    return S_OK;
-  });
-}
+HRESULT DataElementValue::cloneObject(IClone** copy) { return cloneValue(*this, copy); }
 
-HRESULT DataElementValue::assignFrom(IClone* source) {
-  return call("IClone.assignFrom", [&] {
-    auto* other = dynamic_cast<DataElementValue*>(source);
-    if (!other) return E_INVALIDARG;
-    path_ = other->path_;
-    type_ = other->type_;
-    return S_OK;
-  });
-}
+HRESULT DataElementValue::assignFrom(IClone* source) { return assignValue(*this, source); }
 
-HRESULT DataElementValue::isEqualTo(IClone* other, VARIANT_BOOL* equal) {
-  if (!equal) return E_POINTER;
-  return call("IClone.isEqualTo", [&] {
-    auto* value = dynamic_cast<DataElementValue*>(other);
-    *equal = variantBool(value && value->path_ == path_);
-    return S_OK;
-  });
-}
+HRESULT DataElementValue::isEqualTo(IClone* other, VARIANT_BOOL* equal) { return compareValue(*this, other, equal); }
 
 HRESULT DataElementValue::isIdenticalTo(IClone* other, VARIANT_BOOL* identical) {
   return answerIdentity(static_cast<IGPValue*>(this), other, identical);
@@ -99,30 +107,11 @@ HRESULT StringValue::put_Value(BSTR text) {
   });
 }
 
-HRESULT StringValue::cloneObject(IClone** copy) {
-  return callOut("IClone.cloneObject", copy, [&] {
-    *copy = makeAs<IClone, StringValue>(text_).detach();
-    return S_OK;
-  });
-}
+HRESULT StringValue::cloneObject(IClone** copy) { return cloneValue(*this, copy); }
 
-HRESULT StringValue::assignFrom(IClone* source) {
-  return call("IClone.assignFrom", [&] {
-    auto* other = dynamic_cast<StringValue*>(source);
-    if (!other) return E_INVALIDARG;
-    text_ = other->text_;
-    return S_OK;
-  });
-}
+HRESULT StringValue::assignFrom(IClone* source) { return assignValue(*this, source); }
 
-HRESULT StringValue::isEqualTo(IClone* other, VARIANT_BOOL* equal) {
-  if (!equal) return E_POINTER;
-  return call("IClone.isEqualTo", [&] {
-    auto* value = dynamic_cast<StringValue*>(other);
-    *equal = variantBool(value && value->text_ == text_);
-    return S_OK;
-  });
-}
+HRESULT StringValue::isEqualTo(IClone* other, VARIANT_BOOL* equal) { return compareValue(*this, other, equal); }
 
 HRESULT StringValue::isIdenticalTo(IClone* other, VARIANT_BOOL* identical) {
   return answerIdentity(static_cast<IGPValue*>(this), other, identical);

@@ -14,28 +14,14 @@
 
 #include "platform/host/call_script.h"
 #include "platform/host/gp/gp_objects.h"
-#include "platform/win/bstr.h"
+#include "platform/host/tests/host_objects_fixture.h"
 #include "platform/win/tests/scratch.h"
 #include "testsupport/data_korvane.h"
 
 namespace gp_test {
 
-// A BSTR argument, freed at the end of the statement.
-class Text {
- public:
-  explicit Text(std::u16string_view text) : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  ~Text() { SysFreeString(text_); }
-  operator BSTR() const { return text_; }
-
- private:
-  BSTR text_;
-};
-
-inline std::u16string take(BSTR text) {
-  std::u16string result(text ? text : u"", SysStringLen(text));
-  SysFreeString(text);
-  return result;
-}
+using host_test::take;
+using host_test::Text;
 
 struct MessageFields {
   LONG type = 0;
