@@ -40,8 +40,6 @@ GpParameterDef::~GpParameterDef() = default;
 
 void GpParameterDef::validateValue(GpParameterContext&, host::IGPMessage*) {}
 
-win::ComPtr<IUnknown> GpParameterDef::getNullObject() { return nullptr; }
-
 win::ComPtr<host::IGPDomain> GpParameterDef::createDomain() { return nullptr; }
 
 win::ComPtr<host::IGPValue> GpParameterDef::createValue() { return nullptr; }

@@ -50,8 +50,6 @@ class GpParameterDef {
   // The class's own check of a present value; the base checks nothing.
   virtual void validateValue(GpParameterContext& context, host::IGPMessage* message);
   virtual win::ComPtr<host::IGPDataType> createDataType() = 0;
-  // No object, in every class.
-  virtual win::ComPtr<IUnknown> getNullObject();
   // None in the base.
   virtual win::ComPtr<host::IGPDomain> createDomain();
   // A new, empty value of the parameter's type; none in the base.

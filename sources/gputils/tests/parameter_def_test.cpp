@@ -134,6 +134,13 @@ TEST(ParameterDef, ValuesBeyondTheHostsArrayAreMissing) {
   win::ComPtr<host::IGPValue> value = keyword.getValue(context);
   ASSERT_TRUE(value.as<host::IGPStringValue>());
   EXPECT_EQ(keyword.getKeyword(context), u"");
+  keyword.setValue(context, host::makeAs<host::IGPValue, host::StringValue>(u"lost").get());
+  EXPECT_FALSE(keyword.hasValue(context)) << "nothing to store it in";
+
+  auto derived = host::makeAs<host::IGPValue, host::StringValue>(u"derived");
+  required.setValue(context, derived.get());
+  EXPECT_TRUE(required.hasValue(context));
+  EXPECT_EQ(required.getValue(context).get(), derived.get());
 }
 
 TEST(ParameterDef, ValidationEndsEarlyForDerivedEmptyRejectedOrActedOnValues) {
