@@ -23,10 +23,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/atl/com_object.h"
+#include "platform/host/catalog_interfaces.h"
 #include "platform/host/gp/framework_interfaces.h"
 #include "platform/host/gp/parameter_interfaces.h"
 #include "platform/win/hresult.h"
 #include "platform/win/persist.h"
+#include "sources/domains/WoCloneImpl.h"
 
 namespace wo_utils {
 
@@ -79,6 +82,22 @@ class version_only_state {
   HRESULT load(IStream* stream);
   HRESULT save(IStream* stream, BOOL clearDirty);
   HRESULT getSizeMax(ULARGE_INTEGER*) { return E_NOTIMPL; }
+};
+
+// The bases of a domain without state (the raster-dataset and file-korvane
+// domains): T supplies checkMember and get_Filters; a clone is a fresh
+// object.
+template <class T, const CLSID* clsid>
+class stateless_domain : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>,
+                         public ATL::CComCoClass<T, clsid>,
+                         public clone_impl<T>,
+                         public persist_stream_impl<T>,
+                         public filter_info_impl,
+                         public host::IGPDomain,
+                         public xml_serialize_impl,
+                         public version_only_state {
+ public:
+  using ComMap = ATL::ComInterfaceMap<host::IGPDomain, host::IClone, IPersistStream, host::IGxFilterInfo>;
 };
 
 }  // namespace wo_utils
