@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       exportSeconds =
           std::min(exportSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    geojson_compare::Comparison comparison = geojson_compare::compareFiles(input, output, 1e-9);
+    geojson_compare::Comparison comparison = geojson_compare::compareFiles(input, output, 0);
     bool verified = comparison.firstDifference.empty() && comparison.features == features;
     allVerified = allVerified && verified;
     std::printf(

@@ -115,7 +115,8 @@ std::vector<ShapeRecipe> multipatchRecords() {
 
 std::vector<decore::shp_t> readShapes(const char* file) {
   const std::filesystem::path path = std::filesystem::path(GPZEF_DATA_DIR) / file;
-  host::LineReader reader(path);
+  host::InputFile input(path);
+  host::FeatureReader reader(input);
   simdjson::dom::parser parser;
   host::ParsedGeometry geometry;
   std::vector<decore::shp_t> shapes;
@@ -129,7 +130,7 @@ std::vector<decore::shp_t> readShapes(const char* file) {
     if (geometry.kind != host::GeometryKind::Line && geometry.kind != host::GeometryKind::Polygon)
       throw std::runtime_error("no line or polygon in " + path.string() + " at line " + std::to_string(place.line));
     shapes.emplace_back();
-    host::buildShape(geometry, geometry.kind, false, shapes.back());
+    host::buildShape(geometry, host::ShapeClass{geometry.kind, false, false}, nullptr, place, shapes.back());
   }
   return shapes;
 }

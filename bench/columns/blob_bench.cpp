@@ -38,7 +38,7 @@ std::vector<decore::blob_t> readShapeRecords(const char* file) {
         feature["geometry"].get(shape) ? std::nullopt : std::optional<simdjson::dom::element>(shape);
     host::readGeometry(given, place, geometry);
     decore::shp_t record;
-    host::buildShape(geometry, geometry.kind, geometry.hasZ, record);
+    host::buildShape(geometry, host::ShapeClass{geometry.kind, geometry.hasZ, false}, nullptr, place, record);
     records.emplace_back(record.data(), record.size());
   }
   return records;

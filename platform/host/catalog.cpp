@@ -5,6 +5,7 @@
 #include "platform/host/korvane.h"
 #include "platform/host/korvane_errors.h"
 #include "platform/win/codepage.h"
+#include "platform/win/strings.h"
 
 namespace host {
 
@@ -40,7 +41,10 @@ SpatialReferenceInfo SpatialReferenceInfo::geographic(double resolution, std::op
       u"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
       u"PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
   reference.falseX = reference.falseY = -400;
-  reference.xyScale = 1 / resolution;
+  // 1 / 1e-9 is 999999999.99999988: a scale that is nearly whole is taken
+  // whole, so that grid steps are exact for decimal resolutions.
+  double scale = 1 / resolution, whole = std::nearbyint(scale);
+  reference.xyScale = std::fabs(scale - whole) <= whole * 1e-12 ? whole : scale;
   reference.xmin = reference.ymin = -400;
   reference.xmax = reference.ymax = -400 + kGridSpan * resolution;
   reference.hasZ = reference.hasM = true;
@@ -49,6 +53,7 @@ SpatialReferenceInfo SpatialReferenceInfo::geographic(double resolution, std::op
   reference.zmin = reference.mmin = -100000;
   reference.zmax = reference.mmax = -100000 + kGridSpan / 10000;
   reference.xyTolerance = xyTolerance;
+  reference.zTolerance = reference.mTolerance = 0.001;
   return reference;
 }
 
@@ -82,11 +87,14 @@ std::vector<DatasetInfo> Korvane::datasets() {
   return result;
 }
 
+// Without case, as the host compares names: "dup" finds "DUP".
 std::optional<DatasetInfo> Korvane::findDataset(std::u16string_view name) {
-  Statement find(db_, "SELECT id FROM kvn_datasets WHERE name = ?");
-  find.bind(1, narrow(name));
-  if (!find.step()) return std::nullopt;
-  return dataset(find.integer(0));
+  std::u16string wanted(name);
+  Statement find(db_, "SELECT id, name FROM kvn_datasets");
+  while (find.step()) {
+    if (_wcsicmp(wide(find.text(1)).c_str(), wanted.c_str()) == 0) return dataset(find.integer(0));
+  }
+  return std::nullopt;
 }
 
 DatasetInfo Korvane::dataset(std::int64_t id) {
@@ -199,16 +207,33 @@ std::vector<std::u16string> Korvane::keywords() {
 }
 
 std::vector<IndexInfo> Korvane::indexes(std::int64_t dataset) {
+  std::vector<IndexInfo> result;
   Statement read(db_, "SELECT name, is_unique, is_ascending FROM kvn_indexes WHERE dataset = ? ORDER BY rowid");
   read.bind(1, dataset);
   Statement fieldsOf(db_, "SELECT field FROM kvn_index_fields WHERE dataset = ? AND index_name = ? ORDER BY position");
-  std::vector<IndexInfo> result;
   while (read.step()) {
     IndexInfo index{wide(read.text(0)), read.integer(1) != 0, read.integer(2) != 0, {}};
     fieldsOf.bind(1, dataset).bind(2, read.text(0));
     while (fieldsOf.step()) index.fields.push_back(static_cast<int>(fieldsOf.integer(0)));
     fieldsOf.reset();
     result.push_back(std::move(index));
+  }
+  return result;
+}
+
+std::vector<IndexInfo> Korvane::listedIndexes(const DatasetInfo& dataset) {
+  std::vector<IndexInfo> result = implicitIndexes(dataset);
+  for (IndexInfo& index : indexes(dataset.id)) result.push_back(std::move(index));
+  return result;
+}
+
+std::vector<IndexInfo> implicitIndexes(const DatasetInfo& dataset) {
+  std::vector<IndexInfo> result;
+  if (int oid = dataset.oidField(); oid >= 0) {
+    result.push_back({u"KVN_" + dataset.fields[oid].name, true, true, {oid}});
+  }
+  if (int shape = dataset.shapeField(); shape >= 0) {
+    result.push_back({u"KVN_" + dataset.fields[shape].name, false, true, {shape}});
   }
   return result;
 }

@@ -28,7 +28,7 @@ struct SpatialReferenceInfo {
   std::optional<double> xyTolerance, zTolerance, mTolerance;
 
   // WGS 84 longitude and latitude on a grid of the resolution, with Z and
-  // M grids of 0.0001 units.
+  // M grids of 0.0001 units and their tolerances of 0.001.
   static SpatialReferenceInfo geographic(double resolution, std::optional<double> xyTolerance);
   bool operator==(const SpatialReferenceInfo&) const = default;
 };
@@ -40,8 +40,9 @@ struct RasterInfo {
 };
 
 // How an imported field's values were written, where the host type alone
-// does not tell: a SmallInteger of JSON booleans, or the text form of dates.
-enum class ValueForm { Plain, Boolean, Date, DateTime, DateTimeUtc };
+// does not tell: a SmallInteger of JSON booleans, the text form of dates,
+// or the field that holds the features' "id" member.
+enum class ValueForm { Plain, Boolean, Date, DateTime, DateTimeUtc, FeatureId };
 
 struct FieldInfo {
   std::u16string name;

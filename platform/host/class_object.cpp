@@ -1,5 +1,6 @@
 // Tables and feature classes: their fields, indexes, rows, spatial facts
 // and load mode. The storage switch is in storage_takeover.cpp.
+#include "core/exception.h"
 #include "platform/host/extent_builder.h"
 #include "platform/host/host_objects.h"
 #include "platform/win/bstr.h"
@@ -85,7 +86,7 @@ HRESULT ClassObject::get_Fields(IHostFields** fields) {
 HRESULT ClassObject::get_Indexes(IHostIndexes** indexes) {
   return callOut("IHostClass.get_Indexes", indexes, [&] {
     std::vector<win::ComPtr<IHostIndex>> list;
-    for (const IndexInfo& index : workspace_->korvane()->indexes(info_.id)) {
+    for (const IndexInfo& index : workspace_->korvane()->listedIndexes(info_)) {
       list.push_back(makeAs<IHostIndex, IndexObject>(index, info_));
     }
     *indexes = make<IndexesObject>(std::move(list)).detach();
@@ -125,7 +126,7 @@ HRESULT ClassObject::AddIndex(IHostIndex* index) {
       info.fields.push_back(position);
     }
     Korvane& korvane = *workspace_->korvane();
-    for (const IndexInfo& existing : korvane.indexes(info_.id)) {
+    for (const IndexInfo& existing : workspace_->korvane()->listedIndexes(info_)) {
       if (existing.name == info.name) {
         return failCall(E_INVALIDARG, "an index named \"" + win::fromUtf16(info.name) + "\" exists");
       }
@@ -248,6 +249,12 @@ HRESULT ClassObject::UpdateExtent() {
     decore::shp_t record;
     while (shapes.step()) {
       record.assignBytes(shapes.blob(0), static_cast<std::uint32_t>(shapes.bytes(0)));
+      try {
+        record.checkRecord();  // before any section of it is read
+      } catch (const decore::RootException&) {
+        return failCall(kUserFault, korvane.folder().string() + ": a shape of \"" + win::fromUtf16(info_.name) +
+                                        "\" is damaged");
+      }
       builder.add(record);
     }
     Transaction transaction(korvane.db());

@@ -29,6 +29,16 @@ void throwNotAFeature(const InputPlace& place, std::string_view detail) {
   fail(place, "not a GeoJSON feature: " + std::string(detail));
 }
 
+void throwNotACollection(const InputPlace& place, std::string_view detail) {
+  fail(place, "not a GeoJSON FeatureCollection: " + std::string(detail));
+}
+
+void throwGeometryCollection(const InputPlace& place) {
+  fail(place,
+       "a GeometryCollection is not served: a feature class holds geometries of one kind, so give each of its "
+       "geometries a feature of its own");
+}
+
 void throwUnknownGeometryType(const InputPlace& place, std::string_view type) {
   fail(place, "unknown geometry type \"" + std::string(type) + "\"");
 }

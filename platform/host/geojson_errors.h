@@ -22,7 +22,9 @@ struct InputPlace {
 [[noreturn]] void throwNoFeatures(const std::filesystem::path& file);
 [[noreturn]] void throwMalformedJson(const InputPlace& place, std::string_view detail);
 [[noreturn]] void throwNotAFeature(const InputPlace& place, std::string_view detail);
+[[noreturn]] void throwNotACollection(const InputPlace& place, std::string_view detail);
 [[noreturn]] void throwUnknownGeometryType(const InputPlace& place, std::string_view type);
+[[noreturn]] void throwGeometryCollection(const InputPlace& place);
 [[noreturn]] void throwBadCoordinates(const InputPlace& place, std::string_view detail);
 [[noreturn]] void throwUnclosedRing(const InputPlace& place);
 [[noreturn]] void throwGeometryMismatch(const InputPlace& place, std::string_view type, std::string_view classType);

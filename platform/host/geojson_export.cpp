@@ -5,22 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "platform/host/geojson_geometry.h"
-#include "platform/host/geojson_schema.h"
+#include "platform/host/export_output.h"
+#include "platform/host/geojson_feature_writer.h"
 #include "platform/host/host_objects.h"
+#include "platform/host/korvane_errors.h"
+#include "platform/host/interruption.h"
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
+#include "platform/win/errorinfo.h"
 
 namespace host {
 
 namespace {
-
-constexpr std::size_t kFlushSize = 1 << 20;
-
-[[noreturn]] void throwCannotWrite(const std::filesystem::path& file, std::string_view reason) {
-  throw KorvaneError("cannot write " + file.string() + ": " + std::string(reason), true);
-}
 
 [[noreturn]] void throwHostFailure(const std::filesystem::path& folder, std::string_view doing, HRESULT hr) {
   char code[16];
@@ -28,121 +26,53 @@ constexpr std::size_t kFlushSize = 1 << 20;
   throw KorvaneError(folder.string() + ": " + std::string(doing) + " failed (code " + code + ")", false);
 }
 
-void appendBase64(std::string& out, const BYTE* bytes, std::size_t size) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out += '"';
-  for (std::size_t i = 0; i < size; i += 3) {
-    std::uint32_t group = bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
-    out += kDigits[group >> 18];
-    out += kDigits[group >> 12 & 63];
-    out += i + 1 < size ? kDigits[group >> 6 & 63] : '=';
-    out += i + 2 < size ? kDigits[group & 63] : '=';
+// A value as the writer takes it, in no host object: a blob as its bytes, a
+// raster as its name; another object is null.
+void makePlain(VARIANT& value) {
+  if (value.vt != VT_UNKNOWN) return;
+  VARIANT plain;
+  VariantInit(&plain);
+  win::ComPtr<IUnknown> object(value.punkVal);
+  if (auto blob = object.as<IHostMemoryBlob>()) {
+    if (FAILED(blob->ExportToVariant(&plain))) VariantInit(&plain);
+  } else if (auto raster = object.as<IHostRasterValue>()) {
+    win::ComPtr<IUnknown> name;
+    BSTR text = nullptr;
+    if (SUCCEEDED(raster->get_RasterDatasetName(name.put())) && name) {
+      if (auto ex = name.as<IRasterDatasetNameEx>(); ex && SUCCEEDED(ex->get_NameString(&text))) {
+        plain.vt = VT_BSTR;
+        plain.bstrVal = text;
+      }
+    }
   }
-  out += '"';
+  VariantClear(&value);
+  value = plain;
 }
 
-void appendBstr(std::string& out, BSTR text) {
-  appendJsonString(out, std::u16string_view(text ? text : u"", SysStringLen(text)));
+// The record of a shape value, or nothing for a null shape.
+void exportShape(const VARIANT& value, std::vector<BYTE>& record) {
+  win::ComPtr<IHostShapeExport> exporter =
+      value.vt == VT_UNKNOWN ? win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>() : nullptr;
+  LONG bytes = 0;
+  if (!exporter || FAILED(exporter->get_ExportSize(&bytes)) || bytes <= 0) return;
+  record.resize(bytes);
+  if (FAILED(exporter->ExportShape(0x409, &bytes, record.data()))) record.clear();
 }
 
-// A value the import did not make (an object of another kind) is null.
-void appendValue(std::string& out, const VARIANT& value, const FieldInfo& field) {
-  switch (value.vt) {
-    case VT_I2:
-      if (field.form == ValueForm::Boolean) {
-        out += value.iVal ? "true" : "false";
-        return;
-      }
-      out += std::to_string(value.iVal);
-      return;
-    case VT_I4:
-      out += std::to_string(value.lVal);
-      return;
-    case VT_R4: {
-      char text[32];
-      out.append(text, std::to_chars(text, text + sizeof text, value.fltVal).ptr);
-      return;
-    }
-    case VT_R8:
-      if (std::isfinite(value.dblVal)) {
-        appendNumber(out, value.dblVal);
-      } else {
-        out += "null";
-      }
-      return;
-    case VT_DATE:
-      appendJsonString(out, dateText(value.date, field.form));
-      return;
-    case VT_BSTR:
-      appendBstr(out, value.bstrVal);
-      return;
-    case VT_UNKNOWN: {
-      win::ComPtr<IUnknown> object(value.punkVal);
-      if (auto blob = object.as<IHostMemoryBlob>()) {
-        VARIANT bytes;
-        VariantInit(&bytes);
-        if (SUCCEEDED(blob->ExportToVariant(&bytes))) {
-          appendBase64(out, static_cast<const BYTE*>(bytes.parray->pvData), bytes.parray->rgsabound[0].cElements);
-          VariantClear(&bytes);
-          return;
-        }
-      } else if (auto raster = object.as<IHostRasterValue>()) {
-        win::ComPtr<IUnknown> name;
-        BSTR text = nullptr;
-        if (SUCCEEDED(raster->get_RasterDatasetName(name.put())) && name) {
-          if (auto ex = name.as<IRasterDatasetNameEx>(); ex && SUCCEEDED(ex->get_NameString(&text))) {
-            appendBstr(out, text);
-            SysFreeString(text);
-            return;
-          }
-        }
-      }
-      out += "null";
-      return;
-    }
-    default:
-      out += "null";
+// The text of a failed host call: its error information, as a user fault
+// when the korvane said it was one (a damaged database, say).
+[[noreturn]] void throwFailedCall(const std::filesystem::path& folder, std::string_view doing, HRESULT hr) {
+  IErrorInfo* info = nullptr;
+  BSTR description = nullptr;
+  std::string text;
+  if (GetErrorInfo(0, &info) == S_OK && info) {
+    if (SUCCEEDED(info->GetDescription(&description)) && description) text = win::fromUtf16(bstrText(description));
+    SysFreeString(description);
+    info->Release();
   }
+  if (hr == kUserFault && !text.empty()) throw KorvaneError(text, true);
+  throwHostFailure(folder, doing, hr);
 }
-
-class Output {
- public:
-  explicit Output(const std::filesystem::path& file) : file_(file), temporary_(file.string() + ".partial") {
-    stream_ = std::fopen(temporary_.c_str(), "wb");
-    if (!stream_) throwCannotWrite(file_, std::strerror(errno));
-  }
-  ~Output() {
-    if (stream_) std::fclose(stream_);
-    if (!committed_) std::remove(temporary_.c_str());
-  }
-  std::string& buffer() { return buffer_; }
-  void flushIfFull() {
-    if (buffer_.size() >= kFlushSize) flush();
-  }
-  void commit() {
-    flush();
-    std::FILE* stream = std::exchange(stream_, nullptr);
-    if (std::fclose(stream) != 0) throwCannotWrite(file_, std::strerror(errno));
-    std::error_code error;
-    std::filesystem::rename(temporary_, file_, error);
-    if (error) throwCannotWrite(file_, error.message());
-    committed_ = true;
-  }
-
- private:
-  void flush() {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
-      throwCannotWrite(file_, std::strerror(errno));
-    }
-    buffer_.clear();
-  }
-
-  std::filesystem::path file_;
-  std::filesystem::path temporary_;
-  std::FILE* stream_ = nullptr;
-  std::string buffer_;
-  bool committed_ = false;
-};
 
 }  // namespace
 
@@ -176,7 +106,6 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
   LONG count = 0;
   fields->get_FieldCount(&count);
   std::vector<const FieldInfo*> columns(count);
-  std::vector<std::string> keys(count);
   for (LONG i = 0; i < count; ++i) {
     win::ComPtr<IHostField> field;
     BSTR fieldName = nullptr;
@@ -184,59 +113,35 @@ std::uint64_t exportGeoJson(const std::shared_ptr<Korvane>& korvane, std::u16str
     field->get_Name(&fieldName);
     columns[i] = &info->fields[info->findField(host::bstrText(fieldName))];
     SysFreeString(fieldName);
-    keys[i].clear();
-    appendJsonString(keys[i], std::u16string_view(columns[i]->name));
-    keys[i] += ':';
   }
 
   std::uint64_t total = static_cast<std::uint64_t>(korvane->rowCount(info->id)), written = 0;
-  Output output(file);
-  std::string& line = output.buffer();
-  decore::shp_t shape;
-  std::vector<BYTE> record;
-  std::string geometry;
+  ExportOutput output(file);
+  FeatureWriter writer(output, *info, columns, korvane->folder());
   VARIANT value;
   VariantInit(&value);
   for (;;) {
+    throwIfInterrupted();
     win::ComPtr<IHostRow> row;
-    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next))
-      throwHostFailure(korvane->folder(), "reading a row", next);
+    if (HRESULT next = cursor->NextRow(row.put()); FAILED(next)) throwFailedCall(korvane->folder(), "reading a row", next);
     if (!row) break;
-    line += "{\"type\":\"Feature\",\"properties\":{";
-    bool first = true;
-    geometry.assign("null");
+    LONG oid = 0;
+    row->get_OID(&oid);
+    writer.beginRow(oid);
     for (LONG i = 0; i < count; ++i) {
-      LONG type = columns[i]->type;
-      if (type == kFieldOID) continue;
       row->get_Value(i, &value);
-      if (type == kFieldGeometry) {
-        win::ComPtr<IHostShapeExport> exporter =
-            value.vt == VT_UNKNOWN ? win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>() : nullptr;
-        LONG bytes = 0;
-        if (exporter && SUCCEEDED(exporter->get_ExportSize(&bytes)) && bytes > 0) {
-          record.resize(bytes);
-          if (SUCCEEDED(exporter->ExportShape(0x409, &bytes, record.data()))) {
-            shape.attach(record.data(), static_cast<std::uint32_t>(bytes));
-            if (!(shape.isEmpty() && info->geometryType == kGeometryPoint)) {
-              geometry.clear();
-              writeGeometry(shape, info->geometryType, geometry);
-            }
-          }
-        }
-      } else if (value.vt != VT_NULL && value.vt != VT_EMPTY) {
-        if (!first) line += ',';
-        first = false;
-        line += keys[i];
-        appendValue(line, value, *columns[i]);
+      if (columns[i]->type == kFieldGeometry) {
+        exportShape(value, writer.shapeRecord());
+        VariantClear(&value);
+      } else {
+        makePlain(value);
       }
-      VariantClear(&value);
+      writer.addValue(value);
     }
-    line += "},\"geometry\":";
-    line += geometry;
-    line += "}\n";
-    output.flushIfFull();
+    writer.endRow();
     if (++written % 4096 == 0 && progress) progress(written, total);
   }
+  writer.finish();
   output.commit();
   if (progress) progress(written, total);
   return written;

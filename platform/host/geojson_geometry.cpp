@@ -16,17 +16,18 @@ void readPosition(element position, const InputPlace& place, ParsedGeometry& out
   array values;
   if (position.get_array().get(values)) throwBadCoordinates(place, "a position is not an array");
   std::size_t count = values.size();
-  if (count < 2 || count > 3) {
-    throwBadCoordinates(place, "a position has " + std::to_string(count) + " values; 2 or 3 are expected");
+  if (count < 2 || count > 4) {
+    throwBadCoordinates(place, "a position has " + std::to_string(count) + " values; 2 to 4 are expected");
   }
-  double xyz[3] = {NAN, NAN, NAN};
+  double xyzm[4] = {NAN, NAN, NAN, NAN};
   std::size_t i = 0;
   for (element value : values) {
-    if (value.get_double().get(xyz[i])) throwBadCoordinates(place, "a coordinate is not a number");
+    if (value.get_double().get(xyzm[i])) throwBadCoordinates(place, "a coordinate is not a number");
     ++i;
   }
-  out.hasZ = out.hasZ || count == 3;
-  out.xyz.insert(out.xyz.end(), xyz, xyz + 3);
+  out.hasZ = out.hasZ || count >= 3;
+  out.hasM = out.hasM || count == 4;
+  out.xyzm.insert(out.xyzm.end(), xyzm, xyzm + 4);
 }
 
 // A list of positions as one part.
@@ -50,7 +51,7 @@ void readRings(element rings, const InputPlace& place, ParsedGeometry& out) {
     readPart(ring, place, out, 4);
     std::size_t start = out.partStarts.back(), last = out.positions() - 1;
     for (int k = 0; k < 2; ++k) {
-      if (out.xyz[3 * start + k] != out.xyz[3 * last + k]) throwUnclosedRing(place);
+      if (out.xyzm[4 * start + k] != out.xyzm[4 * last + k]) throwUnclosedRing(place);
     }
     out.outer.push_back(first);
     first = false;
@@ -64,26 +65,31 @@ array arrayOf(element coordinates, const InputPlace& place) {
 }
 
 // Twice the signed area of a ring; positive when it turns counter-clockwise.
-double signedArea(const double* xyz, std::uint32_t count) {
+double signedArea(const double* xyzm, std::uint32_t count) {
   double sum = 0;
   for (std::uint32_t i = 0; i + 1 < count; ++i) {
-    sum += xyz[3 * i] * xyz[3 * (i + 1) + 1] - xyz[3 * (i + 1)] * xyz[3 * i + 1];
+    sum += xyzm[4 * i] * xyzm[4 * (i + 1) + 1] - xyzm[4 * (i + 1)] * xyzm[4 * i + 1];
   }
   return sum;
 }
 
-void reverseRing(double* xyz, std::uint32_t count) {
+void reverseRing(double* xyzm, std::uint32_t count) {
   for (std::uint32_t i = 0, j = count - 1; i < j; ++i, --j) {
-    for (int k = 0; k < 3; ++k) std::swap(xyz[3 * i + k], xyz[3 * j + k]);
+    for (int k = 0; k < 4; ++k) std::swap(xyzm[4 * i + k], xyzm[4 * j + k]);
   }
+}
+
+bool isEmptyArray(element coordinates) {
+  array list;
+  return !coordinates.get_array().get(list) && list.size() == 0;
 }
 
 }  // namespace
 
 void ParsedGeometry::clear() {
   kind = GeometryKind::None;
-  multi = hasZ = false;
-  xyz.clear();
+  multi = hasZ = hasM = false;
+  xyzm.clear();
   partStarts.clear();
   outer.clear();
 }
@@ -95,25 +101,27 @@ void readGeometry(const std::optional<element>& geometry, const InputPlace& plac
   if (geometry->get_object().get(object)) throwNotAFeature(place, "\"geometry\" is neither an object nor null");
   std::string_view type;
   if (object["type"].get_string().get(type)) throwNotAFeature(place, "the geometry has no \"type\" text");
+  if (type == "GeometryCollection") throwGeometryCollection(place);
   element coordinates;
   if (object["coordinates"].get(coordinates)) throwBadCoordinates(place, "the geometry has no \"coordinates\"");
+  bool empty = isEmptyArray(coordinates);
   if (type == "Point") {
     out.kind = GeometryKind::Point;
-    readPosition(coordinates, place, out);
+    if (!empty) readPosition(coordinates, place, out);
   } else if (type == "MultiPoint") {
     out.kind = GeometryKind::MultiPoint;
     out.multi = true;
     for (element position : arrayOf(coordinates, place)) readPosition(position, place, out);
   } else if (type == "LineString") {
     out.kind = GeometryKind::Line;
-    readPart(coordinates, place, out, 2);
+    if (!empty) readPart(coordinates, place, out, 2);
   } else if (type == "MultiLineString") {
     out.kind = GeometryKind::Line;
     out.multi = true;
     for (element line : arrayOf(coordinates, place)) readPart(line, place, out, 2);
   } else if (type == "Polygon") {
     out.kind = GeometryKind::Polygon;
-    readRings(coordinates, place, out);
+    if (!empty) readRings(coordinates, place, out);
   } else if (type == "MultiPolygon") {
     out.kind = GeometryKind::Polygon;
     out.multi = true;
@@ -153,11 +161,13 @@ LONG hostGeometryType(GeometryKind kind) {
   }
 }
 
-void buildShape(ParsedGeometry& geometry, GeometryKind classKind, bool classHasZ, decore::shp_t& shape) {
+void buildShape(ParsedGeometry& geometry, const ShapeClass& shapeClass, const SpatialReferenceInfo* reference,
+                const InputPlace& place, decore::shp_t& shape) {
   static constexpr std::uint32_t kGeneral[] = {0, decore::kShapePoint, decore::kShapeMultipoint, decore::kShapePolyline,
                                                decore::kShapePolygon};
-  std::uint32_t type =
-      decore::shp_t::makeShapeType(kGeneral[static_cast<int>(classKind)], classHasZ, false, false, false);
+  GeometryKind classKind = shapeClass.kind;
+  std::uint32_t type = decore::shp_t::makeShapeType(kGeneral[static_cast<int>(classKind)], shapeClass.hasZ,
+                                                    shapeClass.hasM, false, false);
   auto points = static_cast<std::uint32_t>(geometry.positions());
   bool partsKept = classKind == GeometryKind::Line || classKind == GeometryKind::Polygon;
   auto parts = partsKept ? static_cast<std::uint32_t>(geometry.partStarts.size()) : 0;
@@ -165,19 +175,38 @@ void buildShape(ParsedGeometry& geometry, GeometryKind classKind, bool classHasZ
     for (std::uint32_t p = 0; p < parts; ++p) {
       std::uint32_t start = geometry.partStarts[p];
       std::uint32_t count = (p + 1 < parts ? geometry.partStarts[p + 1] : points) - start;
-      double area = signedArea(&geometry.xyz[3 * start], count);
-      if (geometry.outer[p] ? area > 0 : area < 0) reverseRing(&geometry.xyz[3 * start], count);
+      double area = signedArea(&geometry.xyzm[4 * start], count);
+      if (geometry.outer[p] ? area > 0 : area < 0) reverseRing(&geometry.xyzm[4 * start], count);
     }
+  }
+  if (classKind == GeometryKind::Point && points == 0) {  // the empty point: NaN coordinates
+    geometry.xyzm.assign(4, NAN);
+    points = 1;
   }
   shape.setup(type, points, parts);
   decore::packed_double_t* xy = shape.points();
-  for (std::uint32_t i = 0; i < points; ++i) {
-    xy[2 * i] = geometry.xyz[3 * i];
-    xy[2 * i + 1] = geometry.xyz[3 * i + 1];
-  }
-  if (classHasZ) {
-    decore::packed_double_t* z = shape.zs();
-    for (std::uint32_t i = 0; i < points; ++i) z[i] = geometry.xyz[3 * i + 2];
+  decore::packed_double_t* z = shapeClass.hasZ ? shape.zs() : nullptr;
+  decore::packed_double_t* m = shapeClass.hasM ? shape.ms() : nullptr;
+  const double* at = geometry.xyzm.data();
+  const CoordinateGrid grid = reference ? CoordinateGrid::of(*reference) : CoordinateGrid{};
+  for (std::uint32_t i = 0; i < points; ++i, at += 4) {
+    xy[2 * i] = at[0];
+    xy[2 * i + 1] = at[1];
+    if (z) z[i] = at[2];
+    if (m) m[i] = at[3];
+    if (!reference) continue;
+    const SpatialReferenceInfo& r = *reference;
+    if (!std::isnan(at[0]) && !(at[0] >= r.xmin && at[0] <= r.xmax && at[1] >= r.ymin && at[1] <= r.ymax)) {
+      throwOutsideDomain(place, at[0], at[1]);
+    }
+    if ((!std::isnan(at[2]) && !(at[2] >= r.zmin && at[2] <= r.zmax)) ||
+        (!std::isnan(at[3]) && !(at[3] >= r.mmin && at[3] <= r.mmax))) {
+      throwOutsideDomain(place, at[0], at[1]);
+    }
+    xy[2 * i] = grid.x.snap(at[0]);
+    xy[2 * i + 1] = grid.y.snap(at[1]);
+    if (z) z[i] = grid.z.snap(at[2]);
+    if (m) m[i] = grid.m.snap(at[3]);
   }
   if (partsKept) {
     std::uint32_t* starts = shape.parts();
@@ -197,23 +226,51 @@ namespace {
 // The coordinate sections of a record, found once: the shape's accessors
 // find them anew on every call.
 struct Coordinates {
-  explicit Coordinates(const decore::shp_t& shape) : xy(shape.points()), z(shape.hasZ() ? shape.zs() : nullptr) {}
+  Coordinates(const decore::shp_t& shape, const CoordinateGrid& grid)
+      : xy(shape.points()),
+        z(shape.hasZ() ? shape.zs() : nullptr),
+        m(shape.hasM() ? shape.ms() : nullptr),
+        grid(grid) {}
   double x(std::uint32_t i) const { return xy[2 * i]; }
   double y(std::uint32_t i) const { return xy[2 * i + 1]; }
   const decore::packed_double_t* xy;
   const decore::packed_double_t* z;
+  const decore::packed_double_t* m;
+  const CoordinateGrid& grid;
 };
 
 void appendPosition(std::string& out, const Coordinates& at, std::uint32_t i) {
   out += '[';
-  appendNumber(out, at.x(i));
+  at.grid.x.append(out, at.x(i));
   out += ',';
-  appendNumber(out, at.y(i));
-  if (at.z && !std::isnan(double(at.z[i]))) {
+  at.grid.y.append(out, at.y(i));
+  double z = at.z ? double(at.z[i]) : NAN, m = at.m ? double(at.m[i]) : NAN;
+  if (!std::isnan(z) || !std::isnan(m)) {
     out += ',';
-    appendNumber(out, at.z[i]);
+    if (std::isnan(z)) {
+      out += "null";
+    } else {
+      at.grid.z.append(out, z);
+    }
+  }
+  if (!std::isnan(m)) {
+    out += ',';
+    at.grid.m.append(out, m);
   }
   out += ']';
+}
+
+const char* simpleType(LONG geometryType) {
+  switch (geometryType) {
+    case kGeometryPoint:
+      return "Point";
+    case kGeometryMultipoint:
+      return "MultiPoint";
+    case kGeometryPolyline:
+      return "LineString";
+    default:
+      return "Polygon";
+  }
 }
 
 // Positions [first, first + count), backwards when asked.
@@ -235,9 +292,15 @@ double ringArea(const Coordinates& at, std::uint32_t first, std::uint32_t count)
 
 }  // namespace
 
-void writeGeometry(const decore::shp_t& shape, LONG geometryType, std::string& out) {
+void writeGeometry(const decore::shp_t& shape, LONG geometryType, const CoordinateGrid& grid, std::string& out) {
   std::uint32_t points = shape.pointCount();
-  const Coordinates at(shape);
+  if (shape.isEmpty()) {
+    out += "{\"type\":\"";
+    out += simpleType(geometryType);
+    out += "\",\"coordinates\":[]}";
+    return;
+  }
+  const Coordinates at(shape, grid);
   if (geometryType == kGeometryPoint) {
     out += "{\"type\":\"Point\",\"coordinates\":";
     appendPosition(out, at, 0);

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/host/korvane_errors.h"
 #include "platform/win/codepage.h"
 #include "platform/win/errorinfo.h"
 
@@ -21,6 +22,8 @@ HRESULT failFromCurrentException() {
     throw;
   } catch (const CallFailure& failure) {
     return failCall(failure.hr(), failure.what());
+  } catch (const KorvaneError& error) {
+    return failCall(error.isUserError() ? kUserFault : E_FAIL, error.what());
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (const std::exception& error) {

@@ -24,6 +24,10 @@ class CallFailure : public std::runtime_error {
   HRESULT hr_;
 };
 
+// What a host call returns when the korvane met a fault the user can mend
+// (a damaged or read-only database): the error information says which.
+constexpr HRESULT kUserFault = static_cast<HRESULT>(0x80040301);
+
 // Sets the thread's error information (source "Korvane") and returns hr.
 HRESULT failCall(HRESULT hr, std::string_view description);
 HRESULT failFromCurrentException();

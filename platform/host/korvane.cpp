@@ -129,6 +129,9 @@ std::string Korvane::column(const DatasetInfo& dataset, int field) {
 void checkDatasetName(std::u16string_view name) {
   std::string text = win::fromUtf16(name);
   if (name.empty()) throwInvalidDatasetName(text, "it is empty");
+  if (name.find_first_not_of(u" \u00A0\u2002\u2003\u2009\u3000") == std::u16string_view::npos) {
+    throwInvalidDatasetName(text, "it holds only blanks");
+  }
   if (name.size() > 160) throwInvalidDatasetName(text, "it is longer than 160 characters");
   if (name == u"." || name == u"..") throwInvalidDatasetName(text, "it names a folder");
   for (char16_t c : name) {

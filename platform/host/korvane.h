@@ -48,7 +48,10 @@ class Korvane {
   std::optional<DatasetInfo> findDataset(std::u16string_view name);
   DatasetInfo dataset(std::int64_t id);
   std::vector<std::u16string> keywords();
+  // The indexes added (implicitIndexes are not stored).
   std::vector<IndexInfo> indexes(std::int64_t dataset);
+  // As the class lists them: the implicit ones, then those added.
+  std::vector<IndexInfo> listedIndexes(const DatasetInfo& dataset);
   std::vector<std::string> files(std::int64_t dataset);
   std::int64_t rowCount(std::int64_t dataset);
   std::u16string rasterName(std::int64_t raster);
@@ -78,9 +81,16 @@ class Korvane {
   Database db_;
 };
 
-// Dataset names: 1 to 160 characters, no control characters, no "/" or
-// "\" and not "." or "..", so that the catalog paths the host builds from
-// them stay paths of this korvane. Throws a user KorvaneError.
+// Dataset names: 1 to 160 characters, not only blanks, no control
+// characters, no "/" or "\" and not "." or "..", so that the catalog paths
+// the host builds from them stay paths of this korvane. Names are compared
+// without case. Throws a user KorvaneError.
 void checkDatasetName(std::u16string_view name);
+
+// The indexes a file database keeps without being asked, as it lists them:
+// a unique one on the object ID ("KVN_OBJECTID") and the spatial index of
+// the shape field ("KVN_SHAPE"). They are not stored: the class lists them
+// before those added, and refuses to add one of their names.
+std::vector<IndexInfo> implicitIndexes(const DatasetInfo& dataset);
 
 }  // namespace host

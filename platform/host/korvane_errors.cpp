@@ -60,6 +60,16 @@ void throwInvalidDatasetName(std::string_view name, std::string_view reason) {
   throw KorvaneError("invalid dataset name " + quoted(name) + ": " + std::string(reason), true);
 }
 
+void throwInterruptedChange(const std::filesystem::path& folder) {
+  throw KorvaneError(folder.string() +
+                         ": a change to the korvane was interrupted (its program was stopped while writing) and must "
+                         "be rolled back before the korvane can be read, which needs the right to write it: open it "
+                         "once as a user who may write it (gphost list), or give this user that right",
+                     true);
+}
+
+void throwStoreLimit(std::string_view what) { throw KorvaneError(std::string(what), true); }
+
 void throwReadOnlyWorkspace(const std::filesystem::path& folder) {
   throw KorvaneError(folder.string() + ": the korvane was opened for reading only", true);
 }

@@ -35,6 +35,11 @@ class KorvaneError : public std::runtime_error {
 [[noreturn]] void throwMissingDataset(const std::filesystem::path& folder, std::int64_t id);
 [[noreturn]] void throwInvalidDatasetName(std::string_view name, std::string_view reason);
 [[noreturn]] void throwReadOnlyWorkspace(const std::filesystem::path& folder);
+// A change that was interrupted must be rolled back before the korvane can
+// be read, and this user may not write it.
+[[noreturn]] void throwInterruptedChange(const std::filesystem::path& folder);
+// A limit of the store, such as its most fields a dataset.
+[[noreturn]] void throwStoreLimit(std::string_view what);
 // A relationship class relates tables and feature classes by their fields.
 [[noreturn]] void throwNotRelatable(const std::filesystem::path& folder, std::string_view dataset);
 [[noreturn]] void throwNoSuchField(const std::filesystem::path& folder, std::string_view dataset,

@@ -1,15 +1,48 @@
 #include "platform/host/sqlite_db.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "platform/host/korvane_errors.h"
 
 namespace host {
 
+namespace {
+
+// A rollback journal left by a change that never ended (a killed import),
+// told by the magic that opens its header: SQLite rolls it back on the
+// first read, which a read-only connection cannot do.
+bool holdsInterruptedChange(const std::filesystem::path& file) {
+  static constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::filesystem::path journal = file.string() + "-journal";
+  unsigned char head[sizeof kJournalMagic] = {};
+  std::FILE* stream = std::fopen(journal.c_str(), "rb");
+  if (!stream) return false;
+  bool whole = std::fread(head, 1, sizeof head, stream) == sizeof head;
+  std::fclose(stream);
+  return whole && std::memcmp(head, kJournalMagic, sizeof head) == 0;
+}
+
+bool mayWrite(const std::filesystem::path& file, const struct stat& status) {
+  std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  return (status.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& file, bool create, bool readOnly, const std::filesystem::path& folder)
     : folder_(folder), readOnly_(readOnly) {
   struct stat status;
-  if (!create && ::stat(file.c_str(), &status) == 0 && (status.st_mode & 0222) == 0) readOnly_ = true;
+  bool exists = !create && ::stat(file.c_str(), &status) == 0;
+  if (exists && (status.st_mode & 0222) == 0) readOnly_ = true;
+  if (exists && readOnly_ && holdsInterruptedChange(file)) {
+    if (!mayWrite(file, status)) throwInterruptedChange(folder);
+    Database recovering(file, false, false, folder);
+    recovering.execute("SELECT count(*) FROM sqlite_master", "rolling back an interrupted change");
+  }
   int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     try {

@@ -1,10 +1,10 @@
 #include "platform/win/com_classes.h"
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "platform/win/hresult.h"
+#include "platform/win/unknown_impl.h"
 
 namespace {
 
@@ -25,26 +25,10 @@ ClassTable& table() {
   return *classes;
 }
 
-class FunctionClassFactory final : public IClassFactory {
+class FunctionClassFactory final : public win::UnknownImpl<IClassFactory> {
  public:
   explicit FunctionClassFactory(std::function<HRESULT(REFIID, void**)> create) : create_(std::move(create)) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IClassFactory)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++count_; }
-  ULONG Release() override {
-    ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -54,9 +38,8 @@ class FunctionClassFactory final : public IClassFactory {
   HRESULT LockServer(BOOL) override { return S_OK; }
 
  private:
-  ~FunctionClassFactory() = default;
+  ~FunctionClassFactory() override = default;
 
-  std::atomic<ULONG> count_{1};
   std::function<HRESULT(REFIID, void**)> create_;
 };
 

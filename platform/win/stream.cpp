@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "platform/win/hresult.h"
-#include "platform/win/interlocked.h"
+#include "platform/win/unknown_impl.h"
 
 namespace {
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public win::UnknownImpl<IStream, ISequentialStream> {
  public:
   MemoryStream(const BYTE* data, UINT size) : bytes_(data, data + (data ? size : 0)) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, ISequentialStream::iid) &&
-        !IsEqualGUID(iid, IStream::iid)) {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-  ULONG Release() override {
-    LONG left = InterlockedDecrement(&count_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT Read(void* buffer, ULONG size, ULONG* read) override {
     if (!buffer && size) return E_POINTER;
@@ -70,9 +52,8 @@ class MemoryStream final : public IStream {
   }
 
  private:
-  ~MemoryStream() = default;
+  ~MemoryStream() override = default;
 
-  volatile LONG count_ = 1;
   std::vector<BYTE> bytes_;
   std::size_t position_ = 0;
 };

@@ -16,7 +16,7 @@ namespace {
 
 bool isNumeric(VARTYPE vt) {
   switch (vt) {
-    case VT_I2: case VT_I4: case VT_INT: case VT_R4: case VT_R8: case VT_DATE: case VT_BOOL: case VT_I8:
+    case VT_I2: case VT_I4: case VT_INT: case VT_R4: case VT_R8: case VT_DATE: case VT_BOOL: case VT_UI4: case VT_I8:
       return true;
     default:
       return false;
@@ -36,6 +36,7 @@ Number numberOf(const VARIANT& v) {
     case VT_I4: return {true, v.lVal, 0};
     case VT_INT: return {true, v.intVal, 0};
     case VT_BOOL: return {true, v.boolVal, 0};
+    case VT_UI4: return {true, v.ulVal, 0};
     case VT_I8: return {true, v.llVal, 0};
     case VT_R4: return {false, 0, v.fltVal};
     default: return {false, 0, v.dblVal};  // VT_R8, VT_DATE

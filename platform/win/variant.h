@@ -1,15 +1,15 @@
 // VARIANT: the tagged value of OLE automation, in the subset the host's row
 // values and the system's conversions use: VT_EMPTY, VT_NULL, VT_I2, VT_I4,
-// VT_INT, VT_R4, VT_R8, VT_DATE, VT_BSTR, VT_BOOL, VT_I8, VT_UNKNOWN and
-// VT_ARRAY | VT_UI1 (a byte vector).
+// VT_INT, VT_R4, VT_R8, VT_DATE, VT_BSTR, VT_BOOL, VT_UI4, VT_I8, VT_UNKNOWN
+// and VT_ARRAY | VT_UI1 (a byte vector).
 //
 // VariantChangeType serves the targets VT_I2, VT_I4, VT_INT, VT_R4, VT_R8,
-// VT_BSTR and VT_I8 from every numeric source, VT_EMPTY (0, or the empty
-// text), VT_BOOL and VT_BSTR. Doubles go to integers rounded half to even,
-// as the platform does; a value out of the target's range is
-// DISP_E_OVERFLOW; VT_NULL, objects, arrays, dates as text and text that is
-// no number are DISP_E_TYPEMISMATCH. Numbers become text in the "C" form of
-// the platform: integers plainly, doubles with 15 significant digits
+// VT_BSTR and VT_I8 from every numeric source (VT_UI4 among them), VT_EMPTY
+// (0, or the empty text), VT_BOOL and VT_BSTR. Doubles go to integers
+// rounded half to even, as the platform does; a value out of the target's
+// range is DISP_E_OVERFLOW; VT_NULL, objects, arrays, dates as text and text
+// that is no number are DISP_E_TYPEMISMATCH. Numbers become text in the "C"
+// form of the platform: integers plainly, doubles with 15 significant digits
 // ("%.15G"), singles with 7.
 #pragma once
 
@@ -35,6 +35,7 @@ enum VARENUM : VARTYPE {
   VT_BOOL = 11,
   VT_UNKNOWN = 13,
   VT_UI1 = 17,
+  VT_UI4 = 19,
   VT_I8 = 20,
   VT_INT = 22,
   VT_ARRAY = 0x2000,
@@ -48,6 +49,7 @@ struct VARIANT {
   union {
     LONGLONG llVal;
     LONG lVal;
+    ULONG ulVal;
     INT intVal;
     std::int16_t iVal;
     float fltVal;

@@ -92,9 +92,10 @@ TEST_F(HostTableUtilsTest, ResolutionsAndTolerancesComeFromTheImportedGrids) {
   check.expect(true, 0, u"");
   EXPECT_DOUBLE_EQ(z, 0.0001);
   EXPECT_DOUBLE_EQ(m, 0.0001);
+  // And their tolerances of 0.001, which the korvane sets.
   gpzef::getTolerances(xy, z, m, referenceOf(u"counties").get(), true, true, check.ok, check.code, check.text);
-  EXPECT_DOUBLE_EQ(z, 0.0002);
-  EXPECT_DOUBLE_EQ(m, 0.0002);
+  EXPECT_DOUBLE_EQ(z, 0.001);
+  EXPECT_DOUBLE_EQ(m, 0.001);
 }
 
 TEST(HostTableUtils, ResolutionFailuresStopAtTheirGridAndLeaveTheRestUntouched) {

@@ -6,6 +6,7 @@
 #include "platform/host/catalog_interfaces.h"
 #include "platform/host/geojson_export.h"
 #include "platform/host/geojson_import.h"
+#include "platform/host/geojson_schema_file.h"
 #include "platform/host/gphost/progress.h"
 #include "platform/host/korvane.h"
 #include "platform/host/korvane_errors.h"
@@ -40,9 +41,10 @@ std::string fieldType(const host::FieldInfo& field, LONG geometryType) {
   if (field.type == host::kFieldGeometry) {
     static constexpr const char* kKinds[] = {"", "points", "multipoints", "lines", "polygons"};
     text += std::string(" (") + (geometryType >= 1 && geometryType <= 4 ? kKinds[geometryType] : "?") +
-            (field.hasZ ? " with Z" : "") + ")";
+            (field.hasZ && field.hasM ? " with Z and M" : field.hasZ ? " with Z" : field.hasM ? " with M" : "") + ")";
   }
   if (field.form == host::ValueForm::Boolean) text += " (booleans)";
+  if (field.form == host::ValueForm::FeatureId) text += " (the features' id)";
   return text;
 }
 
@@ -57,8 +59,14 @@ void importFile(const Arguments& arguments) {
   options.featureDataset = win::toUtf16(arguments.featureDataset);
   if (!arguments.resolution.empty()) options.resolution = number(arguments.resolution, "--resolution");
   if (!arguments.tolerance.empty()) options.tolerance = number(arguments.tolerance, "--tolerance");
+  options.spatialReference = arguments.spatialReference;
+  if (!arguments.schema.empty()) options.declarations = host::readSchemaFile(arguments.schema);
   Progress progress("importing " + arguments.positional[1], arguments.quiet);
   options.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+  options.warn = [&](const std::string& text) {
+    progress.finishLine();
+    std::fprintf(stderr, "gphost: warning: %s\n", text.c_str());
+  };
   host::importGeoJson(*korvane, arguments.positional[2], options);
 }
 
@@ -79,6 +87,15 @@ void listKorvane(const Arguments& arguments) {
     std::printf("%s)\n", line.c_str());
     for (const host::FieldInfo& field : dataset.fields) {
       std::printf("  %s: %s\n", win::fromUtf16(field.name).c_str(), fieldType(field, dataset.geometryType).c_str());
+    }
+    if (dataset.type == host::kFeatureDatasetType) continue;
+    for (const host::IndexInfo& index : korvane->listedIndexes(dataset)) {
+      std::string fields;
+      for (int field : index.fields) {
+        fields += (fields.empty() ? "" : ", ") + win::fromUtf16(dataset.fields[field].name);
+      }
+      std::printf("  index %s%s: %s\n", win::fromUtf16(index.name).c_str(), index.unique ? " (unique)" : "",
+                  fields.c_str());
     }
   }
 }

@@ -10,8 +10,10 @@ namespace gphost {
 struct Arguments {
   std::vector<std::string> positional;
   std::string featureDataset;
+  std::string spatialReference;
   std::string resolution;
   std::string tolerance;
+  std::string schema;
   bool quiet = false;
 };
 

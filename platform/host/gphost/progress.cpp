@@ -1,5 +1,7 @@
 #include "platform/host/gphost/progress.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace gphost {
@@ -9,10 +11,13 @@ constexpr int kWidth = 30;
 }
 
 Progress::Progress(std::string label, bool quiet)
-    : label_(std::move(label)), quiet_(quiet), start_(std::chrono::steady_clock::now()) {}
+    : label_(std::move(label)), quiet_(quiet || !isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
 
-Progress::~Progress() {
+Progress::~Progress() { finishLine(); }
+
+void Progress::finishLine() {
   if (drawn_) std::fputc('\n', stderr);
+  drawn_ = false;
 }
 
 void Progress::update(std::uint64_t done, std::uint64_t total) {

@@ -1,6 +1,6 @@
 // A progress bar on standard error for work that takes longer than a
 // second: nothing is drawn before that, and at most ten times a second
-// after it.
+// after it; never when standard error is no terminal (a log, a pipe).
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,8 @@ class Progress {
   Progress(std::string label, bool quiet);
   ~Progress();
   void update(std::uint64_t done, std::uint64_t total);
+  // Ends the bar's line, so that a message can follow on a line of its own.
+  void finishLine();
 
  private:
   void draw(std::uint64_t done, std::uint64_t total);

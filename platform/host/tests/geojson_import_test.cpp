@@ -42,14 +42,14 @@ TEST_F(ImportTest, BadInputIsRefusedWithItsPlaceAndNothingIsWritten) {
   };
   const Case cases[] = {
       {"malformed JSON", good + "{\"type\":\"Feature\",\n", "2: malformed JSON"},
-      {"not an object", "[1,2]\n", "1: not a GeoJSON feature: the line is not a JSON object"},
+      {"not an object", "[1,2]\n", "1: not a GeoJSON feature: the text is not a JSON object"},
       {"not a feature", "{\"type\":\"Point\"}\n", "1: not a GeoJSON feature: its \"type\" is not \"Feature\""},
       {"unknown geometry type", good + feature("{}", "{\"type\":\"Circle\",\"coordinates\":[1,2]}"),
        "2: unknown geometry type \"Circle\""},
       {"coordinate not a number", feature("{}", "{\"type\":\"Point\",\"coordinates\":[1,\"2\"]}"),
        "1: bad coordinates: a coordinate is not a number"},
-      {"four values", feature("{}", "{\"type\":\"Point\",\"coordinates\":[1,2,3,4]}"),
-       "1: bad coordinates: a position has 4 values; 2 or 3 are expected"},
+      {"five values", feature("{}", "{\"type\":\"Point\",\"coordinates\":[1,2,3,4,5]}"),
+       "1: bad coordinates: a position has 5 values; 2 to 4 are expected"},
       {"short line", feature("{}", "{\"type\":\"LineString\",\"coordinates\":[[1,2]]}"),
        "1: bad coordinates: a line has 1 positions; at least 2 are needed"},
       {"unclosed ring", feature("{}", "{\"type\":\"Polygon\",\"coordinates\":[[[0,0],[1,0],[1,1],[0,1]]]}"),
@@ -219,7 +219,7 @@ TEST_F(ImportTest, ClassesGetTheSpatialReferenceAsked) {
 
   options.resolution = 0.01;
   EXPECT_EQ(errorOf([&] { importLines("roads", feature("{}", point(3, 4)), options); }),
-            "the feature dataset \"region\" has another spatial reference (resolution or tolerance)");
+            "the feature dataset \"region\" has another spatial reference (coordinate system, resolution or tolerance)");
   options.resolution = 0.001;
   EXPECT_EQ(errorOf([&] { importLines("table", feature("{}", "null"), options); }),
             "a table cannot belong to a feature dataset");

@@ -1,6 +1,7 @@
 // The four shared data sets imported and exported again, compared feature
 // by feature: the same order, equal properties (an absent property and a
-// null are alike), the same parts with coordinates within the resolution.
+// null are alike), the same parts with the same coordinates: each written
+// at its own precision, finer than the grid, comes back as it was.
 // Rings may come back turned: export writes GeoJSON's orientation.
 #include "platform/host/geojson_export.h"
 #include "platform/host/tests/geojson_compare.h"
@@ -20,7 +21,7 @@ TEST_P(SharedDataRoundTrip, EveryFeatureComesBack) {
   const std::filesystem::path output = scratch / (name + ".out");
   EXPECT_EQ(host::exportGeoJson(korvane, options.name, output), imported.features);
 
-  geojson_compare::Comparison comparison = geojson_compare::compareFiles(input, output, options.resolution);
+  geojson_compare::Comparison comparison = geojson_compare::compareFiles(input, output, 0);
   EXPECT_EQ(comparison.firstDifference, "");
   EXPECT_EQ(comparison.features, imported.features);
 }

@@ -7,41 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include <fstream>
-
-#include "platform/host/tests/korvane_fixture.h"
+#include "platform/host/tests/gphost_fixture.h"
 
 namespace host_test {
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-class GphostTest : public ::testing::Test {
- protected:
-  std::string read(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    std::ofstream(scratch / name, std::ios::binary) << text;
-    return scratch / name;
-  }
-  // Arguments are given to the shell as they are; the tests' names need no
-  // quoting but "K.kvn" relative to the scratch folder.
-  Outcome gphost(const std::string& arguments) const {
-    std::filesystem::path out = scratch / "stdout", err = scratch / "stderr";
-    std::string command = "cd '" + scratch.path().string() + "' && '" GPHOST_PATH "' " + arguments + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-  }
-
-  win_test::ScratchDirectory scratch;
-};
+using GphostTest = GphostFixture;
 
 const std::string kPlaces =
     R"({"type":"Feature","properties":{"name":"Aldea","rank":1,"capital":true},"geometry":{"type":"Point","coordinates":[1.5,2.25]}})"
@@ -67,9 +38,12 @@ TEST_F(GphostTest, CreatesImportsListsAndExports) {
             "  name: String(6)\n"
             "  rank: Double\n"
             "  capital: SmallInteger (booleans)\n"
+            "  index KVN_OBJECTID (unique): OBJECTID\n"
+            "  index KVN_SHAPE: SHAPE\n"
             "notes (table, 1 rows, uncompressed)\n"
             "  OBJECTID: OID\n"
-            "  text: String(5)\n");
+            "  text: String(5)\n"
+            "  index KVN_OBJECTID (unique): OBJECTID\n");
   Outcome exported = gphost("export K.kvn places back.geojsonl");
   EXPECT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_EQ(read(scratch / "back.geojsonl"), kPlaces);
@@ -93,7 +67,8 @@ TEST_F(GphostTest, UserErrorsExitWithOneAndNameTheirPlace) {
       {"export K.kvn nothing out.geojsonl", "gphost: K.kvn: no dataset named \"nothing\"\n"},
       {"export K.kvn", "gphost: export: wrong number of arguments\nusage:"},
       {"compress K.kvn", "gphost: unknown command compress\nusage:"},
-      {"list K.kvn --tolerance 1", "gphost: list takes no --feature-dataset, --resolution or --tolerance\nusage:"},
+      {"list K.kvn --tolerance 1",
+       "gphost: list takes no --feature-dataset, --srs, --resolution, --tolerance or --schema\nusage:"},
   };
   for (const Case& c : cases) {
     Outcome run = gphost(c.arguments);
@@ -102,6 +77,36 @@ TEST_F(GphostTest, UserErrorsExitWithOneAndNameTheirPlace) {
   }
   EXPECT_EQ(gphost("list K.kvn").out, "");  // nothing was written
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.geojsonl"));
+}
+
+TEST_F(GphostTest, FollowsTheConventionsOfTheCommandLine) {
+  for (const char* help : {"--help", "-h", "help"}) {
+    Outcome asked = gphost(help);
+    EXPECT_EQ(asked.exitCode, 0) << help;
+    EXPECT_EQ(asked.out.rfind("usage: gphost create K.kvn\n", 0), 0u) << help;
+    EXPECT_NE(asked.out.find("--schema FILE"), std::string::npos) << help;
+  }
+  EXPECT_EQ(gphost("--version").out, "gphost 1.0\n");
+  Outcome bare = gphost("");
+  EXPECT_EQ(bare.exitCode, 1);
+  EXPECT_EQ(bare.err.rfind("gphost: no command\nusage:", 0), 0u);
+
+  write("places.geojsonl", kPlaces);
+  ASSERT_EQ(gphost("create K.kvn").exitCode, 0);
+  Outcome imported = gphost("import K.kvn --resolution=0.0001 -q -- -places places.geojsonl");
+  EXPECT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(gphost("export K.kvn -q -- -places -").out, kPlaces);
+  EXPECT_EQ(gphost("import K.kvn x places.geojsonl --tolerance=").err.rfind("gphost: --tolerance needs a value\n", 0),
+            0u);
+  EXPECT_EQ(gphost("import K.kvn x places.geojsonl --colour=red").err.rfind("gphost: unknown option --colour\n", 0),
+            0u);
+
+  // Standard error is a file here: no progress bar, however long the work.
+  std::string cities = read(std::filesystem::path(GPZEF_DATA_DIR) / "cities.geojsonl");
+  write("many.geojsonl", cities + cities + cities);
+  Outcome long_import = gphost("import K.kvn many many.geojsonl");
+  EXPECT_EQ(long_import.exitCode, 0);
+  EXPECT_EQ(long_import.err, "");
 }
 
 TEST_F(GphostTest, InternalErrorsExitWithTwo) {

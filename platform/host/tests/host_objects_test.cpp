@@ -30,7 +30,7 @@ TEST_F(HostObjectsTest, TheWorkspaceFactoryKnowsAndOpensKorvanes) {
   BSTR path = nullptr;
   ASSERT_EQ(opened->get_PathName(&path), S_OK);
   EXPECT_EQ(take(path), folder().u16string());
-  EXPECT_EQ(factory->OpenFromFile(Text(u"/no/such.kvn"), opened.put()), E_FAIL);
+  EXPECT_EQ(factory->OpenFromFile(Text(u"/no/such.kvn"), opened.put()), host::kUserFault);
   EXPECT_EQ(lastErrorText(), "/no/such.kvn is not a file korvane: no such folder");
 }
 
@@ -299,6 +299,40 @@ TEST_F(HostObjectsTest, CursorsDeliverTheFilterFieldsWithShapes) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Aldea", u"Brugge", u"Cadaqu"}));
 }
 
+// A recycled row makes its shape objects anew only while someone holds the
+// last one: a shape kept keeps its record when the row moves on.
+TEST_F(HostObjectsTest, AShapeTakenFromARecycledRowKeepsItsRecordWhileHeld) {
+  win::ComPtr<IHostCursor> cursor;
+  ASSERT_EQ(openTable(u"towns")->Search(makeFilter(u"SHAPE").get(), VARIANT_TRUE, cursor.put()), S_OK);
+  auto shapeOf = [](IHostRow* row) {
+    VARIANT value;
+    EXPECT_EQ(row->get_Value(1, &value), S_OK);
+    win::ComPtr<IHostShapeExport> shape = win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>();
+    VariantClear(&value);
+    return shape;
+  };
+  auto firstX = [](IHostShapeExport* shape) {
+    BYTE record[64];
+    LONG bytes = sizeof record;
+    EXPECT_EQ(shape->ExportShape(0x409, &bytes, record), S_OK);
+    double x;
+    std::memcpy(&x, record + 4, 8);
+    return x;
+  };
+  win::ComPtr<IHostRow> row;
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  win::ComPtr<IHostShapeExport> kept = shapeOf(row.get());
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  win::ComPtr<IHostShapeExport> second = shapeOf(row.get());
+  EXPECT_NE(kept.get(), second.get());
+  EXPECT_EQ(firstX(kept.get()), 1.0);
+  EXPECT_EQ(firstX(second.get()), 3.0);
+  second = nullptr;
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  EXPECT_EQ(firstX(shapeOf(row.get()).get()), 5.0);
+  EXPECT_EQ(firstX(kept.get()), 1.0);
+}
+
 TEST_F(HostObjectsTest, FieldListsTakeNamesThatHoldCommas) {
   importLines("commas", R"({"type":"Feature","properties":{"a":1,"a,b":2,"c":3},"geometry":null})");
   win::ComPtr<IHostCursor> cursor;
@@ -391,12 +425,19 @@ TEST_F(HostObjectsTest, IndexesAreAddedListedAndCloned) {
   auto copied = copy.as<IHostIndexes>();
   LONG count = 0;
   copied->get_IndexCount(&count);
-  ASSERT_EQ(count, 2);
+  ASSERT_EQ(count, 4);  // the object ID's and the spatial index come first, as a file database lists them
+  std::vector<std::u16string> names;
+  for (LONG i = 0; i < count; ++i) {
+    win::ComPtr<IHostIndex> listed;
+    BSTR text = nullptr;
+    copied->get_Index(i, listed.put());
+    listed->get_Name(&text);
+    names.push_back(take(text));
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"KVN_OBJECTID", u"KVN_SHAPE", u"by_name", u"two"}));
+  EXPECT_EQ(addIndex(towns.get(), u"KVN_SHAPE", {u"name"}), E_INVALIDARG);
   win::ComPtr<IHostIndex> index;
-  ASSERT_EQ(copied->get_Index(1, index.put()), S_OK);
-  BSTR name = nullptr;
-  index->get_Name(&name);
-  EXPECT_EQ(take(name), u"two");
+  ASSERT_EQ(copied->get_Index(3, index.put()), S_OK);
   VARIANT_BOOL unique = 1, ascending = 0;
   index->get_IsUnique(&unique);
   index->get_IsAscending(&ascending);
@@ -441,7 +482,7 @@ TEST_F(HostObjectsTest, StorageFaultsBecomeFailuresWithTheirText) {
   workspace = nullptr;
   korvane.reset();
   workspace = openWorkspace(folder(), true);
-  EXPECT_EQ(addIndex(openTable(u"towns").get(), u"by_name", {u"name"}), E_FAIL);
+  EXPECT_EQ(addIndex(openTable(u"towns").get(), u"by_name", {u"name"}), host::kUserFault);
   EXPECT_EQ(lastErrorText(), folder().string() + ": the korvane was opened for reading only");
 }
 

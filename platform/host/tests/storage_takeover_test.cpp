@@ -112,7 +112,7 @@ TEST_F(StorageTakeoverTest, ALockedKorvaneKeepsNoCopiedFile) {
   // catalog cannot be changed.
   Database other(folder() / Korvane::kDatabaseName, false, false, folder());
   other.execute("BEGIN IMMEDIATE", "holding the lock");
-  EXPECT_EQ(replace((work / "comp7").u16string(), true, u""), E_FAIL);
+  EXPECT_EQ(replace((work / "comp7").u16string(), true, u""), host::kUserFault);
   EXPECT_NE(lastErrorText().find("in use by another program"), std::string::npos);
   other.execute("ROLLBACK", "releasing the lock");
   EXPECT_EQ(korvaneFiles(), std::vector<std::string>{"korvane.sqlite"});

@@ -66,7 +66,7 @@ TEST_F(RasterDescriptionTest, AManagedRasterFieldGivesKind1AndItsSpatialReferenc
   EXPECT_EQ(blob.m[1], expected.mScale);
   EXPECT_EQ(blob.z[1], expected.zScale);
   EXPECT_EQ(blob.xyTolerance, 0.0007);
-  EXPECT_EQ(blob.zTolerance, 0) << "the host's value, valid or not";
+  EXPECT_EQ(blob.zTolerance, 0.001) << "the host's value";
 }
 
 TEST_F(RasterDescriptionTest, AnUnmanagedRasterFieldGivesKind2WithoutTheFlag) {

@@ -18,7 +18,11 @@ TEST_F(WotTest, TheTableTestFindsEveryDatasetAndAnswersFalseForAMissingOne) {
     expectOutcome(*test, 0, u"");
     EXPECT_TRUE(test->getValue()) << dataset.name;
   }
-  for (const char16_t* missing : {u"towns", u"Cities", u"boundaries"}) {
+  // Names are compared without case, as the host compares them.
+  RefPtr<CWotBoolResult> otherCase = run<CWotBoolResult>("QUERY_TEST_TABLE", u"Cities");
+  expectOutcome(*otherCase, 0, u"");
+  EXPECT_TRUE(otherCase->getValue());
+  for (const char16_t* missing : {u"towns", u"cities2", u"boundaries"}) {
     RefPtr<CWotBoolResult> test = run<CWotBoolResult>("QUERY_TEST_TABLE", missing);
     expectOutcome(*test, 0, u"");
     EXPECT_FALSE(test->getValue());
