@@ -201,6 +201,8 @@ TEST_F(ToolUtilsTest, AWorkspaceAncestorIsFoundUpwardsAndNeverAboveADriveRoot) {
   EXPECT_TRUE(gpzef::hasWorkspaceAncestor(decore::path_t((korvane + u"\\cities").c_str())));
   EXPECT_TRUE(gpzef::hasWorkspaceAncestor(decore::path_t((korvane + u"\\boundaries\\borders").c_str())));
   EXPECT_FALSE(gpzef::hasWorkspaceAncestor(decore::path_t(korvane.c_str()))) << "its parent is no workspace";
+  const std::u16string backslashed = scratch.path().u16string() + u"\\K.kvn\\cities";
+  EXPECT_TRUE(gpzef::hasWorkspaceAncestor(decore::path_t(backslashed.c_str()))) << "the factory reads \\ as /";
 
   host::script().startLog();
   EXPECT_FALSE(gpzef::hasWorkspaceAncestor(decore::path_t(u"C:\\cities")));
