@@ -5,6 +5,7 @@
 #include "core/guid.h"
 #include "core/int_to_string.h"
 #include "platform/win/debug_output.h"
+#include "platform/win/errorinfo.h"
 #include "platform/win/hresult.h"
 
 namespace utils {
@@ -20,6 +21,13 @@ void checkHResult(HRESULT hr, const char* file, int line) {
   decore::str_t message;
   message.format("%s (code %08X)\n", narrow, hr);
   decore::src_location_t(decore::str_t(file), line).raise(message);
+}
+
+HRESULT restoreComError(const _com_error& error) {
+  IErrorInfo* info = error.ErrorInfo();
+  SetErrorInfo(0, info);
+  if (info) info->Release();
+  return error.Error();
 }
 
 decore::str_t comErrorToString(const _com_error& error) {

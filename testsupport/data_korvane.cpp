@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/catalog_interfaces.h"
 #include "platform/host/geojson_import.h"
 #include "platform/host/korvane.h"
 #include "platform/win/codepage.h"
@@ -40,6 +41,36 @@ void makeDataKorvane(const std::filesystem::path& folder, bool wholeFiles) {
     host::importGeoJson(*korvane, input, options);
     if (input.parent_path() == folder.parent_path()) std::filesystem::remove(input);
   }
+}
+
+void addRasterDatasets(const std::filesystem::path& folder) {
+  std::shared_ptr<host::Korvane> korvane = host::Korvane::open(folder, false);
+  auto field = [](const char16_t* name, LONG type) {
+    host::FieldInfo info;
+    info.name = name;
+    info.type = type;
+    info.nullable = type != host::kFieldOID;
+    return info;
+  };
+  host::DatasetInfo raster;
+  raster.name = kRasterDatasetName;
+  raster.type = host::kRasterDatasetType;
+  raster.fields = {field(u"OBJECTID", host::kFieldOID), field(u"BLOCK_DATA", host::kFieldBlob)};
+  host::DatasetInfo catalog;
+  catalog.name = kRasterCatalogName;
+  catalog.type = host::kRasterCatalogType;
+  host::FieldInfo scene = field(u"RASTER", host::kFieldRaster);
+  scene.raster = host::RasterInfo{true, u"scenes", std::nullopt};
+  catalog.fields = {field(u"OBJECTID", host::kFieldOID), field(u"NAME", host::kFieldString), scene};
+
+  host::Transaction transaction(korvane->db());
+  std::int64_t blocks = korvane->addDataset(raster);
+  host::Statement(korvane->db(), "INSERT INTO " + host::Korvane::rowsTable(blocks) + " VALUES (1, x'00010203')").run();
+  std::int64_t scenes = korvane->addDataset(catalog);
+  std::int64_t first = korvane->addRaster(u"scene-1");
+  host::Statement insert(korvane->db(), "INSERT INTO " + host::Korvane::rowsTable(scenes) + " VALUES (1, 'north', ?)");
+  insert.bind(1, first).run();
+  transaction.commit();
 }
 
 }  // namespace testsupport

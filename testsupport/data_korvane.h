@@ -32,4 +32,12 @@ inline const DataKorvaneDataset kDataKorvaneDatasets[] = {
 // Throws what the stand-in throws.
 void makeDataKorvane(const std::filesystem::path& folder, bool wholeFiles = false);
 
+// Adds to the korvane at folder what the tools meet beside tables and
+// feature classes: the raster dataset kRasterDatasetName, whose blocks table
+// holds one block, and the raster catalog kRasterCatalogName, a table of one
+// raster.
+inline constexpr const char16_t* kRasterDatasetName = u"elevation";
+inline constexpr const char16_t* kRasterCatalogName = u"scenes";
+void addRasterDatasets(const std::filesystem::path& folder);
+
 }  // namespace testsupport

@@ -24,6 +24,9 @@ constexpr LONG kFeatureDatasetType = 4;
 constexpr LONG kFeatureClassType = 5;
 constexpr LONG kTableType = 10;
 constexpr LONG kRelationshipClassType = 11;
+constexpr LONG kRasterDatasetType = 12;
+constexpr LONG kRasterBandType = 13;
+constexpr LONG kRasterCatalogType = 16;
 
 // Field type codes.
 enum HostFieldType : LONG {
@@ -190,10 +193,10 @@ struct IHostRelationshipClass : IUnknown {
 struct IClone : IUnknown {
   static constexpr IID iid = {0x9BFF8AEB, 0xE415, 0x11D0, {0x94, 0x3C, 0x08, 0x00, 0x09, 0xEE, 0xBE, 0xCB}};
   static constexpr const char* name = "IClone";
-  virtual HRESULT Clone(IClone** copy) = 0;
-  virtual HRESULT Assign(IClone* source) = 0;
-  virtual HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) = 0;
-  virtual HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) = 0;
+  virtual HRESULT cloneObject(IClone** copy) = 0;
+  virtual HRESULT assignFrom(IClone* source) = 0;
+  virtual HRESULT isEqualTo(IClone* other, VARIANT_BOOL* equal) = 0;
+  virtual HRESULT isIdenticalTo(IClone* other, VARIANT_BOOL* identical) = 0;
 
  protected:
   ~IClone() = default;
@@ -283,6 +286,17 @@ struct IHostDatasetName : IUnknown {
 
  protected:
   ~IHostDatasetName() = default;
+};
+
+// Offered by the name object of a raster dataset: the class whose rows hold
+// the raster's blocks, which is what compressing the raster compresses.
+struct IHostRasterDatasetName : IUnknown {
+  static constexpr IID iid = {0x5F9195B9, 0xD40D, 0x4015, {0xB0, 0xBE, 0x15, 0x3D, 0x0D, 0x8E, 0x2C, 0x75}};
+  static constexpr const char* name = "IHostRasterDatasetName";
+  virtual HRESULT get_BackingDataset(IUnknown** dataset) = 0;
+
+ protected:
+  ~IHostRasterDatasetName() = default;
 };
 
 // Offered by a dataset's name object.

@@ -12,6 +12,7 @@
 //   index_objects.cpp    attribute indexes and index lists
 //   name_objects.cpp     names, configuration keywords, workspace factory
 //   relationship_objects.cpp  relationship classes (relationship_objects.h)
+//   raster_objects.cpp   raster datasets and their bands (raster_objects.h)
 #pragma once
 
 #include <memory>
@@ -387,10 +388,10 @@ class IndexesObject final : public ComObject<IndexesObject, IHostIndexes, IClone
   explicit IndexesObject(std::vector<win::ComPtr<IHostIndex>> indexes) : indexes_(std::move(indexes)) {}
   HRESULT get_IndexCount(LONG* count) override;
   HRESULT get_Index(LONG index, IHostIndex** hostIndex) override;
-  HRESULT Clone(IClone** copy) override;
-  HRESULT Assign(IClone* source) override;
-  HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
-  HRESULT IsIdentical(IClone* other, VARIANT_BOOL* identical) override;
+  HRESULT cloneObject(IClone** copy) override;
+  HRESULT assignFrom(IClone* source) override;
+  HRESULT isEqualTo(IClone* other, VARIANT_BOOL* equal) override;
+  HRESULT isIdenticalTo(IClone* other, VARIANT_BOOL* identical) override;
 
  private:
   std::vector<win::ComPtr<IHostIndex>> indexes_;
@@ -407,21 +408,25 @@ class WorkspaceNameObject final : public ComObject<WorkspaceNameObject, IHostNam
   win::ComPtr<Workspace> workspace_;
 };
 
-// The name of a table, feature class or feature dataset.
-class DatasetNameObject final
-    : public ComObject<DatasetNameObject, IHostName, IHostDatasetName, IHostCompressionStatus> {
+// The name of a table, feature class, feature dataset or raster dataset;
+// only a raster dataset's offers IHostRasterDatasetName.
+class DatasetNameObject final : public ComObject<DatasetNameObject, IHostName, IHostDatasetName,
+                                                 IHostCompressionStatus, IHostRasterDatasetName> {
  public:
-  DatasetNameObject(win::ComPtr<Workspace> workspace, std::int64_t dataset, std::u16string name)
-      : workspace_(std::move(workspace)), dataset_(dataset), name_(std::move(name)) {}
+  DatasetNameObject(win::ComPtr<Workspace> workspace, std::int64_t dataset, std::u16string name, LONG type = 0)
+      : workspace_(std::move(workspace)), dataset_(dataset), name_(std::move(name)), type_(type) {}
+  bool offers(REFIID iid) const { return type_ == kRasterDatasetType || !IsEqualGUID(iid, IHostRasterDatasetName::iid); }
   HRESULT get_NameString(BSTR* text) override;
   HRESULT Open(IUnknown** object) override;
   HRESULT get_WorkspaceName(IHostName** workspaceName) override;
   HRESULT get_IsCompressed(VARIANT_BOOL* compressed) override;
+  HRESULT get_BackingDataset(IUnknown** dataset) override;
 
  private:
   win::ComPtr<Workspace> workspace_;
   std::int64_t dataset_;
   std::u16string name_;
+  LONG type_;
 };
 
 class KeywordObject final : public ComObject<KeywordObject, IHostKeyword> {

@@ -70,18 +70,18 @@ HRESULT IndexesObject::get_Index(LONG index, IHostIndex** hostIndex) {
       });
 }
 
-HRESULT IndexesObject::Clone(IClone** copy) {
-  return callOut("IClone.Clone", copy, [&] {
+HRESULT IndexesObject::cloneObject(IClone** copy) {
+  return callOut("IClone.cloneObject", copy, [&] {
     *copy = make<IndexesObject>(indexes_).detach();
     return S_OK;
   });
 }
 
-HRESULT IndexesObject::Assign(IClone*) { return E_NOTIMPL; }
+HRESULT IndexesObject::assignFrom(IClone*) { return E_NOTIMPL; }
 
-HRESULT IndexesObject::IsEqual(IClone*, VARIANT_BOOL*) { return E_NOTIMPL; }
+HRESULT IndexesObject::isEqualTo(IClone*, VARIANT_BOOL*) { return E_NOTIMPL; }
 
-HRESULT IndexesObject::IsIdentical(IClone* other, VARIANT_BOOL* identical) {
+HRESULT IndexesObject::isIdenticalTo(IClone* other, VARIANT_BOOL* identical) {
   if (!identical) return E_POINTER;
   *identical = variantBool(other == static_cast<IClone*>(this));
   return S_OK;

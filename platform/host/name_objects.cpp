@@ -4,6 +4,7 @@
 
 #include "platform/host/host_objects.h"
 #include "platform/win/com_classes.h"
+#include "platform/win/file_io.h"
 
 namespace host {
 
@@ -44,6 +45,13 @@ HRESULT DatasetNameObject::get_IsCompressed(VARIANT_BOOL* compressed) {
   });
 }
 
+HRESULT DatasetNameObject::get_BackingDataset(IUnknown** dataset) {
+  return callOut("IHostRasterDatasetName.get_BackingDataset", dataset, [&] {
+    *dataset = static_cast<IHostDataset*>(make<ClassObject>(workspace_, workspace_->korvane()->dataset(dataset_)).detach());
+    return S_OK;
+  });
+}
+
 HRESULT KeywordObject::get_Name(BSTR* name) { return getText("IHostKeyword.get_Name", name, name_); }
 
 HRESULT KeywordEnumObject::Next(IHostKeyword** keyword) {
@@ -66,7 +74,7 @@ HRESULT WorkspaceFactoryObject::IsWorkspace(BSTR folder, VARIANT_BOOL* isWorkspa
   return callWith(
       "IHostWorkspaceFactory.IsWorkspace", [&] { return argumentText(folder); },
       [&] {
-        *isWorkspace = variantBool(Korvane::holdsKorvane(std::filesystem::path(bstrText(folder))));
+        *isWorkspace = variantBool(Korvane::holdsKorvane(win::nativePath(folder)));
         return S_OK;
       });
 }

@@ -1,6 +1,7 @@
 // The workspace of a file korvane, its dataset enumerations and its feature
 // datasets.
 #include "platform/host/host_objects.h"
+#include "platform/host/raster_objects.h"
 #include "platform/host/relationship_objects.h"
 #include "platform/win/bstr.h"
 #include "platform/win/codepage.h"
@@ -46,6 +47,7 @@ win::ComPtr<IWorkspace> openWorkspace(const std::filesystem::path& folder, bool 
 win::ComPtr<IHostDataset> Workspace::datasetObject(const DatasetInfo& info) {
   win::ComPtr<Workspace> self(this);
   if (info.type == kFeatureDatasetType) return makeAs<IHostDataset, FeatureDataset>(self, info);
+  if (info.type == kRasterDatasetType) return makeAs<IHostDataset, RasterObject>(self, info, RasterObject::Part::Dataset);
   return makeAs<IHostDataset, ClassObject>(self, info);
 }
 

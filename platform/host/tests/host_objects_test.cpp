@@ -421,7 +421,7 @@ TEST_F(HostObjectsTest, IndexesAreAddedListedAndCloned) {
   win::ComPtr<IHostIndexes> indexes;
   ASSERT_EQ(towns->get_Indexes(indexes.put()), S_OK);
   win::ComPtr<IClone> copy;
-  ASSERT_EQ(indexes.as<IClone>()->Clone(copy.put()), S_OK);
+  ASSERT_EQ(indexes.as<IClone>()->cloneObject(copy.put()), S_OK);
   auto copied = copy.as<IHostIndexes>();
   LONG count = 0;
   copied->get_IndexCount(&count);
