@@ -31,6 +31,13 @@ double largestDistance(std::initializer_list<double> distances) {
 
 }  // namespace
 
+CGpZefDataCompressor::CGpZefDataCompressor(gpzef::CGpZefCompressImpl* driver) : driver_(driver) {}
+
+CGpZefDataCompressor::~CGpZefDataCompressor() {
+  releaseCompressors();
+  if (bitStream_) bitStream_->release();
+}
+
 const gpzefparams::CompressParameters& CGpZefDataCompressor::parametersOf(std::size_t dataset) const {
   return driver_->getDataset(dataset).parameters;
 }
