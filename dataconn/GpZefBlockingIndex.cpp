@@ -26,17 +26,6 @@ key_long_t recordKey(std::uint32_t blockNumber, std::uint32_t recordId) {
 
 std::uint32_t blockOf(const key_long_t& key) { return static_cast<std::uint32_t>(std::uint64_t(key.value) >> 32); }
 
-// Where the name is cut for the level: before its (level + 1)-th dot, or
-// nowhere (npos) when it has no such dot or the level is negative.
-std::size_t cutPosition(const std::string& name, int level) {
-  if (level < 0) return std::string::npos;
-  std::int64_t dotsToPass = std::int64_t{level} + 1;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '.' && --dotsToPass == 0) return i;
-  }
-  return std::string::npos;
-}
-
 bool isFile(const decore::path_t& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -286,7 +275,7 @@ void GpZefBlockingIndex::mergeToLevel(int level) {
     std::uint32_t number = 0;
     Cursor walk;
     while (blocks_->BNext(name, number, walk.handle)) {
-      const std::size_t cut = cutPosition(name.text, level);
+      const std::size_t cut = blockNameCut(std::string_view(name.text), level);
       if (cut == std::string::npos) {
         registered[name.text] = number;
         continue;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +140,19 @@ class GpZefBlockingIndex {
   // highest number, it holds while the file is not changed behind it.
   std::unordered_map<std::string, std::optional<std::uint32_t>> knownBlocks_;
 };
+
+// Where a block name is cut for a level: before its (level + 1)-th dot, so
+// that level 1 keeps 3.1 of 3.1.4; npos when the name has no such dot or
+// the level is negative.
+template <typename Char>
+std::size_t blockNameCut(std::basic_string_view<Char> name, int level) {
+  if (level < 0) return std::basic_string_view<Char>::npos;
+  std::int64_t dotsToPass = std::int64_t{level} + 1;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == Char('.') && --dotsToPass == 0) return i;
+  }
+  return std::basic_string_view<Char>::npos;
+}
 
 // The attribute names of the index's file, in stored order; empty when the
 // file has no storage or no section. A section that breaks its layout

@@ -13,8 +13,31 @@
 
 namespace gpzef {
 
-// Out of range, and before the description succeeded: an empty name, type
-// -1, width and precision 0, nullable true.
+// The field-type codes of the system, as descriptions and record results
+// give them.
+namespace field_type {
+enum : int {
+  kUndefined = -1,
+  kSmallInt = 1,
+  kInteger = 2,
+  kFloat = 3,
+  kDouble = 4,
+  kString = 5,
+  kBlob = 6,
+  kDate = 7,
+  kShape = 8,
+  kRaster = 9,
+  kExtent = 10,
+  kInt64 = 11,
+  kGuid = 12,
+  kOid = 13,
+  kGlobalId = 14,
+};
+}  // namespace field_type
+
+// A table's fields, or the columns of a result's rows. The table
+// description answers, out of range and before it succeeded: an empty name,
+// type -1, width and precision 0, nullable true.
 class IResultTableDescription : public IResult {
  public:
   virtual unsigned getFieldCount() = 0;

@@ -13,9 +13,9 @@ namespace testsupport {
 namespace {
 
 // The file itself, or a copy of its first features beside the korvane.
-std::filesystem::path inputOf(const DataKorvaneDataset& dataset, const std::filesystem::path& folder) {
+std::filesystem::path inputOf(const DataKorvaneDataset& dataset, const std::filesystem::path& folder, bool wholeFiles) {
   std::filesystem::path whole = std::filesystem::path(GPZEF_DATA_DIR) / dataset.file;
-  if (dataset.features == 0) return whole;
+  if (dataset.features == 0 || wholeFiles) return whole;
   std::ifstream in(whole, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + whole.string());
   std::filesystem::path part = folder.parent_path() / (std::string(dataset.name) + ".part.geojsonl");
@@ -28,7 +28,7 @@ std::filesystem::path inputOf(const DataKorvaneDataset& dataset, const std::file
 
 }  // namespace
 
-void makeDataKorvane(const std::filesystem::path& folder) {
+void makeDataKorvane(const std::filesystem::path& folder, bool wholeFiles) {
   std::shared_ptr<host::Korvane> korvane = host::Korvane::create(folder);
   for (const DataKorvaneDataset& dataset : kDataKorvaneDatasets) {
     host::ImportOptions options;
@@ -36,7 +36,7 @@ void makeDataKorvane(const std::filesystem::path& folder) {
     options.featureDataset = dataset.featureDataset;
     options.resolution = dataset.resolution;
     options.tolerance = dataset.tolerance;
-    std::filesystem::path input = inputOf(dataset, folder);
+    std::filesystem::path input = inputOf(dataset, folder, wholeFiles);
     host::importGeoJson(*korvane, input, options);
     if (input.parent_path() == folder.parent_path()) std::filesystem::remove(input);
   }

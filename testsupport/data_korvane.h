@@ -28,7 +28,8 @@ inline const DataKorvaneDataset kDataKorvaneDatasets[] = {
 };
 
 // Makes the korvane (folder must not exist, its parent must) and imports
-// every dataset above. Throws what the stand-in throws.
-void makeDataKorvane(const std::filesystem::path& folder);
+// every dataset above, or with wholeFiles every feature of every file.
+// Throws what the stand-in throws.
+void makeDataKorvane(const std::filesystem::path& folder, bool wholeFiles = false);
 
 }  // namespace testsupport

@@ -37,6 +37,9 @@ class ComObject : public Interfaces... {
     return left;
   }
 
+  // Whether anyone holds a reference beside its one holder.
+  bool isShared() const { return count_.load() > 1; }
+
   // The object as one of its interfaces, with a new reference.
   template <class I>
   win::ComPtr<I> as() {

@@ -25,15 +25,22 @@ CursorObject::CursorObject(std::shared_ptr<Korvane> korvane, DatasetInfo dataset
       dataset_(std::move(dataset)),
       fields_(std::move(fields)),
       fieldList_(make<FieldsObject>(dataset_, fields_)),
-      recycling_(recycling),
-      oids_(std::move(oids)) {
+      recycling_(recycling) {
   std::string sql = "SELECT oid";
   for (int field : fields_) {
     sql += ", " + Korvane::column(dataset_, field);
     types_.push_back(dataset_.fields[field].type);
   }
-  sql += " FROM " + Korvane::rowsTable(dataset_.id) + (oids_ ? " WHERE oid = ?" : " ORDER BY oid");
-  statement_ = std::make_unique<Statement>(korvane_->db(), sql);
+  sql += " FROM " + Korvane::rowsTable(dataset_.id);
+  // A selection is one statement, so that its rows are read in one
+  // transaction rather than one each.
+  if (oids) sql += " WHERE oid IN (SELECT value FROM json_each(?1))";
+  statement_ = std::make_unique<Statement>(korvane_->db(), sql + " ORDER BY oid");
+  if (oids) {
+    std::string list = "[";
+    for (LONG oid : *oids) list += (list.size() > 1 ? "," : "") + std::to_string(oid);
+    statement_->bind(1, list + "]");
+  }
 }
 
 CursorObject::~CursorObject() = default;
@@ -48,19 +55,9 @@ HRESULT CursorObject::FindField(BSTR name, LONG* index) {
       "IHostCursor.FindField", [&] { return argumentText(name); }, [&] { return fieldList_->FindField(name, index); });
 }
 
-bool CursorObject::stepToNextRow() {
-  if (!oids_) return statement_->step();
-  while (nextOid_ < oids_->size()) {
-    statement_->reset();
-    statement_->bind(1, std::int64_t{(*oids_)[nextOid_++]});
-    if (statement_->step()) return true;
-  }
-  return false;
-}
-
 HRESULT CursorObject::NextRow(IHostRow** row) {
   return callOut("IHostCursor.NextRow", row, [&] {
-    if (!stepToNextRow()) return S_OK;
+    if (!statement_->step()) return S_OK;
     win::ComPtr<RowObject> target = recycling_ && recycled_ ? recycled_ : make<RowObject>(korvane_, fieldList_);
     if (recycling_) recycled_ = target;
     target->load(*statement_, types_);
@@ -69,72 +66,94 @@ HRESULT CursorObject::NextRow(IHostRow** row) {
   });
 }
 
-RowObject::~RowObject() { clearValues(); }
-
-void RowObject::clearValues() {
-  for (VARIANT& value : values_) VariantClear(&value);
-}
-
 void RowObject::load(const Statement& statement, const std::vector<LONG>& types) {
-  clearValues();
-  values_.resize(types.size());
+  cells_.resize(types.size());
   oid_ = static_cast<LONG>(statement.integer(0));
   for (std::size_t i = 0; i < types.size(); ++i) {
-    VARIANT& value = values_[i];
-    VariantInit(&value);
-    int column = static_cast<int>(i) + 1;
-    if (statement.isNull(column)) {
-      value.vt = VT_NULL;
-      continue;
-    }
-    switch (types[i]) {
-      case kFieldSmallInteger:
-        value.vt = VT_I2;
-        value.iVal = static_cast<std::int16_t>(statement.integer(column));
-        break;
-      case kFieldInteger:
-      case kFieldOID:
-        value.vt = VT_I4;
-        value.lVal = static_cast<LONG>(statement.integer(column));
-        break;
+    Cell& cell = cells_[i];
+    const int column = static_cast<int>(i) + 1;
+    cell.type = types[i];
+    cell.isNull = statement.isNull(column);
+    if (cell.isNull) continue;
+    switch (cell.type) {
       case kFieldSingle:
-        value.vt = VT_R4;
-        value.fltVal = static_cast<float>(statement.real(column));
-        break;
       case kFieldDouble:
-        value.vt = VT_R8;
-        value.dblVal = statement.real(column);
-        break;
       case kFieldDate:
-        value.vt = VT_DATE;
-        value.date = statement.real(column);
+        cell.real = statement.real(column);
         break;
       case kFieldString:
       case kFieldGUID:
       case kFieldGlobalID:
-        value.bstrVal = utf8ToBstr(statement.text(column));
-        value.vt = VT_BSTR;
+        cell.bytes.assign(statement.text(column));
         break;
       case kFieldGeometry:
-        value.punkVal =
-            static_cast<IHostShapeExport*>(new ShapeObject(statement.blob(column), statement.bytes(column)));
-        value.vt = VT_UNKNOWN;
-        break;
       case kFieldBlob:
-        value.punkVal =
-            static_cast<IHostMemoryBlob*>(new MemoryBlobObject(statement.blob(column), statement.bytes(column)));
-        value.vt = VT_UNKNOWN;
+        cell.bytes.assign(static_cast<const char*>(statement.blob(column)),
+                          static_cast<std::size_t>(statement.bytes(column)));
         break;
-      case kFieldRaster: {
-        auto id = static_cast<LONG>(statement.integer(column));
-        value.punkVal = static_cast<IHostRasterValue*>(new RasterValueObject(id, korvane_->rasterName(id)));
-        value.vt = VT_UNKNOWN;
-        break;
-      }
       default:
-        value.vt = VT_NULL;
+        cell.integer = statement.integer(column);
         break;
     }
+  }
+}
+
+void RowObject::makeValue(Cell& cell, VARIANT& value) {
+  if (cell.isNull) {
+    value.vt = VT_NULL;
+    return;
+  }
+  switch (cell.type) {
+    case kFieldSmallInteger:
+      value.vt = VT_I2;
+      value.iVal = static_cast<std::int16_t>(cell.integer);
+      break;
+    case kFieldInteger:
+    case kFieldOID:
+      value.vt = VT_I4;
+      value.lVal = static_cast<LONG>(cell.integer);
+      break;
+    case kFieldSingle:
+      value.vt = VT_R4;
+      value.fltVal = static_cast<float>(cell.real);
+      break;
+    case kFieldDouble:
+      value.vt = VT_R8;
+      value.dblVal = cell.real;
+      break;
+    case kFieldDate:
+      value.vt = VT_DATE;
+      value.date = cell.real;
+      break;
+    case kFieldString:
+    case kFieldGUID:
+    case kFieldGlobalID:
+      value.bstrVal = utf8ToBstr(cell.bytes);
+      value.vt = VT_BSTR;
+      break;
+    case kFieldGeometry:
+      if (cell.shape && !cell.shape->isShared()) {
+        cell.shape->refill(cell.bytes.data(), cell.bytes.size());
+      } else {
+        cell.shape = make<ShapeObject>(cell.bytes.data(), cell.bytes.size());
+      }
+      value.punkVal = static_cast<IHostShapeExport*>(cell.shape.get());
+      value.punkVal->AddRef();
+      value.vt = VT_UNKNOWN;
+      break;
+    case kFieldBlob:
+      value.punkVal = static_cast<IHostMemoryBlob*>(new MemoryBlobObject(cell.bytes.data(), cell.bytes.size()));
+      value.vt = VT_UNKNOWN;
+      break;
+    case kFieldRaster: {
+      auto id = static_cast<LONG>(cell.integer);
+      value.punkVal = static_cast<IHostRasterValue*>(new RasterValueObject(id, korvane_->rasterName(id)));
+      value.vt = VT_UNKNOWN;
+      break;
+    }
+    default:
+      value.vt = VT_NULL;
+      break;
   }
 }
 
@@ -149,9 +168,10 @@ HRESULT RowObject::get_Value(LONG index, VARIANT* value) {
   return callWith(
       "IHostRow.get_Value", [&] { return argumentText(index); },
       [&] {
-        if (index < 0 || index >= static_cast<LONG>(values_.size())) return E_INVALIDARG;
+        if (index < 0 || index >= static_cast<LONG>(cells_.size())) return E_INVALIDARG;
         VariantInit(value);
-        return VariantCopy(value, &values_[index]);
+        makeValue(cells_[index], *value);
+        return S_OK;
       });
 }
 

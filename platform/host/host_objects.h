@@ -247,6 +247,7 @@ class QueryFilterObject final : public ComObject<QueryFilterObject, IHostQueryFi
 };
 
 class RowObject;
+class ShapeObject;
 
 // Rows of one dataset in object-ID order: every row, or the rows of a list
 // of object IDs (a selection).
@@ -260,20 +261,19 @@ class CursorObject final : public ComObject<CursorObject, IHostCursor> {
   HRESULT NextRow(IHostRow** row) override;
 
  private:
-  bool stepToNextRow();
-
   std::shared_ptr<Korvane> korvane_;
   DatasetInfo dataset_;
   std::vector<int> fields_;  // positions in the dataset
   std::vector<LONG> types_;  // of the fields
   win::ComPtr<FieldsObject> fieldList_;
   bool recycling_;
-  std::optional<std::vector<LONG>> oids_;
-  std::size_t nextOid_ = 0;
   std::unique_ptr<Statement> statement_;
   win::ComPtr<RowObject> recycled_;
 };
 
+// A row's values as the storage holds them; get_Value makes each VARIANT
+// anew, so that a row refilled by a recycling cursor allocates nothing for
+// the values nobody asks for.
 class RowObject final : public ComObject<RowObject, IHostRow> {
  public:
   RowObject(std::shared_ptr<Korvane> korvane, win::ComPtr<FieldsObject> fields)
@@ -284,15 +284,23 @@ class RowObject final : public ComObject<RowObject, IHostRow> {
   HRESULT get_OID(LONG* oid) override;
   HRESULT get_Fields(IHostFields** fields) override;
   HRESULT get_Value(LONG index, VARIANT* value) override;
-  ~RowObject() override;
 
  private:
-  void clearValues();
+  struct Cell {
+    LONG type = 0;
+    bool isNull = true;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes;  // text as UTF-8, shapes and blobs
+    // A shape handed out before, refilled when nobody holds it any more.
+    win::ComPtr<ShapeObject> shape;
+  };
+  void makeValue(Cell& cell, VARIANT& value);
 
   std::shared_ptr<Korvane> korvane_;
   win::ComPtr<FieldsObject> fields_;
   LONG oid_ = 0;
-  std::vector<VARIANT> values_;
+  std::vector<Cell> cells_;
 };
 
 class SelectionSetObject final : public ComObject<SelectionSetObject, IHostSelectionSet> {
@@ -313,6 +321,8 @@ class SelectionSetObject final : public ComObject<SelectionSetObject, IHostSelec
 class ShapeObject final : public ComObject<ShapeObject, IHostShapeExport> {
  public:
   ShapeObject(const void* record, std::size_t size);
+  // Takes another record; for an object nobody else holds.
+  void refill(const void* record, std::size_t size);
   HRESULT get_ExportSize(LONG* bytes) override;
   HRESULT get_ShapeType(LONG* type) override;
   HRESULT ExportShape(LONG options, LONG* bytes, BYTE* buffer) override;

@@ -8,6 +8,10 @@ namespace host {
 ShapeObject::ShapeObject(const void* record, std::size_t size)
     : record_(static_cast<const BYTE*>(record), static_cast<const BYTE*>(record) + size) {}
 
+void ShapeObject::refill(const void* record, std::size_t size) {
+  record_.assign(static_cast<const BYTE*>(record), static_cast<const BYTE*>(record) + size);
+}
+
 HRESULT ShapeObject::get_ExportSize(LONG* bytes) {
   return getValue("IHostShapeExport.get_ExportSize", bytes, static_cast<LONG>(record_.size()));
 }

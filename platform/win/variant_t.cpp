@@ -35,3 +35,13 @@ void _variant_t::Attach(VARIANT& source) noexcept {
   static_cast<VARIANT&>(*this) = source;
   VariantInit(&source);
 }
+
+void _variant_t::ChangeType(VARTYPE type) {
+  if (vt == type) return;
+  // The two 32-bit integer kinds share their representation.
+  if ((type == VT_INT && vt == VT_I4) || (type == VT_I4 && vt == VT_INT)) {
+    vt = type;
+    return;
+  }
+  if (HRESULT hr = VariantChangeType(this, this, 0, type); FAILED(hr)) throw _com_error(hr);
+}

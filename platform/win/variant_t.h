@@ -1,6 +1,7 @@
 // _variant_t: a VARIANT that owns what it holds (its text, its object) and
 // clears it when destroyed, as the COM support library's wrapper does. Only
-// the forms the system builds exist: text and 32-bit unsigned integers.
+// the forms the system builds exist: text and 32-bit unsigned integers; a
+// row value the host fills in is converted in place with ChangeType.
 #pragma once
 
 #include "platform/win/variant.h"
@@ -21,4 +22,7 @@ class _variant_t : public VARIANT {
 
   // Takes over what source holds and leaves it VT_EMPTY.
   void Attach(VARIANT& source) noexcept;
+  // In place. A failed conversion raises _com_error without error
+  // information: a conversion sets none.
+  void ChangeType(VARTYPE vt);
 };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <type_traits>
 
 #include "platform/win/wide_ctype.h"
 
@@ -27,10 +28,12 @@ int digitValue(WCHAR c) {
 }
 
 // The integer readers' one loop: magnitude in unsigned arithmetic, clamped
-// to the range of Signed.
-template <typename Signed>
-Signed readInteger(const WCHAR* text, WCHAR** end, int base) {
-  using Unsigned = std::make_unsigned_t<Signed>;
+// to the range of Int. An unsigned reader negates a value after "-" and
+// gives its maximum on overflow, whatever the sign.
+template <typename Int>
+Int readInteger(const WCHAR* text, WCHAR** end, int base) {
+  using Unsigned = std::make_unsigned_t<Int>;
+  constexpr bool isSigned = std::is_signed_v<Int>;
   storeEnd(end, text);
   if (base < 0 || base == 1 || base > 36) {
     errno = EINVAL;
@@ -46,8 +49,8 @@ Signed readInteger(const WCHAR* text, WCHAR** end, int base) {
   } else if (base == 0) {
     base = *c == u'0' ? 8 : 10;
   }
-  const Unsigned limit = negative ? Unsigned(std::numeric_limits<Signed>::max()) + 1
-                                  : Unsigned(std::numeric_limits<Signed>::max());
+  const Unsigned limit = isSigned && negative ? Unsigned(std::numeric_limits<Int>::max()) + 1
+                                              : Unsigned(std::numeric_limits<Int>::max());
   Unsigned magnitude = 0;
   bool overflow = false;
   const WCHAR* first = c;
@@ -59,9 +62,9 @@ Signed readInteger(const WCHAR* text, WCHAR** end, int base) {
   storeEnd(end, c);
   if (overflow) {
     errno = ERANGE;
-    return negative ? std::numeric_limits<Signed>::min() : std::numeric_limits<Signed>::max();
+    return isSigned && negative ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
   }
-  return negative ? Signed(Unsigned(0) - magnitude) : Signed(magnitude);
+  return negative ? Int(Unsigned(0) - magnitude) : Int(magnitude);
 }
 
 locale_t cLocale() {
@@ -88,4 +91,8 @@ LONG wcstol(const WCHAR* text, WCHAR** end, int base) { return readInteger<LONG>
 
 std::int64_t _wcstoi64(const WCHAR* text, WCHAR** end, int base) {
   return readInteger<std::int64_t>(text, end, base);
+}
+
+std::uint64_t _wcstoui64(const WCHAR* text, WCHAR** end, int base) {
+  return readInteger<std::uint64_t>(text, end, base);
 }

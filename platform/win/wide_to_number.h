@@ -8,7 +8,8 @@
 // with "0x" and an optional "p" exponent (the dialect of _wtof_l); a value
 // beyond the double range gives +-HUGE_VAL and errno ERANGE.
 // wcstol is 32-bit (long is 32-bit here) and _wcstoi64 64-bit; a value out
-// of range gives the nearer end of the type and errno ERANGE. Bases are
+// of range gives the nearer end of the type and errno ERANGE. _wcstoui64
+// negates a value after "-" and gives 2^64 - 1 on overflow. Bases are
 // 2 to 36, or 0 for the prefix rule ("0x" hexadecimal, "0" octal).
 // wcstod and wcstol are in namespace win: the C library's own, over
 // wchar_t, keep their names in the global one (as win::atol does).
@@ -23,3 +24,4 @@ double wcstod(const WCHAR* text, WCHAR** end);
 LONG wcstol(const WCHAR* text, WCHAR** end, int base);
 }  // namespace win
 std::int64_t _wcstoi64(const WCHAR* text, WCHAR** end, int base);
+std::uint64_t _wcstoui64(const WCHAR* text, WCHAR** end, int base);

@@ -86,16 +86,6 @@ RefPtr<CannedConnection> cannedConnection(Args... args) {
                                   gpzef::adoptRef);
 }
 
-template <class Action>
-std::u16string libraryError(Action&& action) {
-  try {
-    action();
-  } catch (const decore::Exception& error) {
-    return error.getMessage().c_str();
-  }
-  return u"";
-}
-
 }  // namespace
 
 class TableConnectionTest : public WotTest {
@@ -139,22 +129,30 @@ TEST_F(TableConnectionTest, EachFailureToConnectHasItsText) {
   // A dataset without a workspace is refused by the connection manager.
   host::script().clear();
   host::script().returnNull("IHostDataset.get_Workspace");
-  EXPECT_EQ(libraryError([&] { gpzef::openTableConnection(table(u"cities").get()); }),
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::openTableConnection(table(u"cities").get()); }),
             u"CWotConnection parameter must have IWorkspace interface");
 }
 
 TEST_F(TableConnectionTest, AFailedDescriptionRaisesWithTheResultsText) {
   gpzef::ConnectedTable counties = gpzef::openTableConnection(table(u"counties").get());
-  EXPECT_EQ(libraryError([&] { gpzef::describeGeometry(*counties.connection, u"flights"); }),
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::describeGeometry(*counties.connection, u"flights"); }),
             u"QUERY_DESCRIBE_GEOMETRY query failed (Can't open table)");
-  EXPECT_EQ(libraryError([&] { gpzef::describeRaster(*counties.connection, u"counties"); }),
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::describeRaster(*counties.connection, u"counties"); }),
             u"QUERY_DESCRIBE_RASTER query failed (Cannot find raster field)");
 
   RefPtr<CannedConnection> silent = cannedConnection<SilentGeometry>();
-  EXPECT_EQ(libraryError([&] { gpzef::describeGeometry(*silent, u"t"); }), u"QUERY_DESCRIBE_GEOMETRY query failed ()");
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::describeGeometry(*silent, u"t"); }),
+            u"QUERY_DESCRIBE_GEOMETRY query failed ()");
   EXPECT_EQ(silent->executes, 1) << "through the connection";
   EXPECT_FALSE(silent->askedAsync);
   EXPECT_TRUE(IsEqualGUID(silent->askedKind, wot_test::kindNamed("QUERY_DESCRIBE_GEOMETRY").guid));
+}
+
+TEST_F(TableConnectionTest, CountingTheRecordsOfATableAsksTheHost) {
+  gpzef::ConnectedTable counties = gpzef::openTableConnection(table(u"counties").get());
+  EXPECT_EQ(gpzef::countRecords(*counties.connection, u"counties"), 3231);
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::countRecords(*counties.connection, u"nowhere"); }),
+            u"Can't open table");
 }
 
 TEST(TableConnection, CountingRunsTheCountQueryForTheWholeTable) {
@@ -174,12 +172,15 @@ TEST(TableConnection, AFailedCountRaisesTheCancellationOrTheResultsText) {
   RefPtr<CannedConnection> cancelled = cannedConnection<CannedCount>(10000, u"Operation was cancelled", 3);
   EXPECT_THROW(gpzef::countRecords(*cancelled, u"t"), gpzef_utils::OperationCancelledException);
   RefPtr<CannedConnection> failed = cannedConnection<CannedCount>(2, u"Can't open table", 0);
-  EXPECT_EQ(libraryError([&] { gpzef::countRecords(*failed, u"t"); }), u"Can't open table");
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::countRecords(*failed, u"t"); }), u"Can't open table");
 }
 
 TEST(TableConnection, AKindTheConnectionDoesNotServeIsRefusedByName) {
   CannedConnection none{RefPtr<gpzef::IQuery>()};
-  EXPECT_EQ(libraryError([&] { gpzef::countRecords(none, u"t"); }), u"Cannot create query QUERY_COUNT_BLOCKRECORDS");
-  EXPECT_EQ(libraryError([&] { gpzef::describeGeometry(none, u"t"); }), u"Cannot create query QUERY_DESCRIBE_GEOMETRY");
-  EXPECT_EQ(libraryError([&] { gpzef::describeRaster(none, u"t"); }), u"Cannot create query QUERY_DESCRIBE_RASTER");
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::countRecords(none, u"t"); }),
+            u"Cannot create query QUERY_COUNT_BLOCKRECORDS");
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::describeGeometry(none, u"t"); }),
+            u"Cannot create query QUERY_DESCRIBE_GEOMETRY");
+  EXPECT_EQ(wot_test::raisedMessage([&] { gpzef::describeRaster(none, u"t"); }),
+            u"Cannot create query QUERY_DESCRIBE_RASTER");
 }

@@ -299,6 +299,40 @@ TEST_F(HostObjectsTest, CursorsDeliverTheFilterFieldsWithShapes) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Aldea", u"Brugge", u"Cadaqu"}));
 }
 
+// A recycled row makes its shape objects anew only while someone holds the
+// last one: a shape kept keeps its record when the row moves on.
+TEST_F(HostObjectsTest, AShapeTakenFromARecycledRowKeepsItsRecordWhileHeld) {
+  win::ComPtr<IHostCursor> cursor;
+  ASSERT_EQ(openTable(u"towns")->Search(makeFilter(u"SHAPE").get(), VARIANT_TRUE, cursor.put()), S_OK);
+  auto shapeOf = [](IHostRow* row) {
+    VARIANT value;
+    EXPECT_EQ(row->get_Value(1, &value), S_OK);
+    win::ComPtr<IHostShapeExport> shape = win::ComPtr<IUnknown>(value.punkVal).as<IHostShapeExport>();
+    VariantClear(&value);
+    return shape;
+  };
+  auto firstX = [](IHostShapeExport* shape) {
+    BYTE record[64];
+    LONG bytes = sizeof record;
+    EXPECT_EQ(shape->ExportShape(0x409, &bytes, record), S_OK);
+    double x;
+    std::memcpy(&x, record + 4, 8);
+    return x;
+  };
+  win::ComPtr<IHostRow> row;
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  win::ComPtr<IHostShapeExport> kept = shapeOf(row.get());
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  win::ComPtr<IHostShapeExport> second = shapeOf(row.get());
+  EXPECT_NE(kept.get(), second.get());
+  EXPECT_EQ(firstX(kept.get()), 1.0);
+  EXPECT_EQ(firstX(second.get()), 3.0);
+  second = nullptr;
+  ASSERT_EQ(cursor->NextRow(row.put()), S_OK);
+  EXPECT_EQ(firstX(shapeOf(row.get()).get()), 5.0);
+  EXPECT_EQ(firstX(kept.get()), 1.0);
+}
+
 TEST_F(HostObjectsTest, FieldListsTakeNamesThatHoldCommas) {
   importLines("commas", R"({"type":"Feature","properties":{"a":1,"a,b":2,"c":3},"geometry":null})");
   win::ComPtr<IHostCursor> cursor;

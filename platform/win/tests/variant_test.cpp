@@ -6,8 +6,11 @@
 #include <string>
 
 #include "platform/win/bstr.h"
+#include "platform/win/com_error.h"
+#include "platform/win/errorinfo.h"
 #include "platform/win/hresult.h"
 #include "platform/win/variant.h"
+#include "platform/win/variant_t.h"
 
 namespace {
 
@@ -117,6 +120,26 @@ TEST(VariantChangeType, DatesAreDaysAsDoubles) {
   ASSERT_EQ(VariantChangeType(&result, &date, 0, VT_R8), S_OK);
   EXPECT_EQ(result.dblVal, 45000.25);
   EXPECT_EQ(VariantChangeType(&result, &date, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
+}
+
+TEST(VariantT, ChangesInPlaceRaisesTheConversionsFailureWithoutErrorInfoAndClearsItself) {
+  SetErrorInfo(0, nullptr);
+  _variant_t value;
+  value.vt = VT_I4;
+  value.lVal = 70000;
+  value.ChangeType(VT_INT);
+  EXPECT_EQ(value.vt, VT_INT);
+  EXPECT_EQ(value.intVal, 70000);
+  value.ChangeType(VT_BSTR);
+  EXPECT_EQ(std::u16string(value.bstrVal), u"70000");
+  try {
+    value.ChangeType(VT_I2);
+    ADD_FAILURE() << "no error";
+  } catch (const _com_error& error) {
+    EXPECT_EQ(error.Error(), DISP_E_OVERFLOW);
+    EXPECT_EQ(error.ErrorInfo(), nullptr);
+  }
+  EXPECT_EQ(value.vt, VT_BSTR);  // the text is freed with the wrapper
 }
 
 TEST(SafeArray, ByteVectorsCopyAndGuardTheirLocks) {

@@ -94,6 +94,19 @@ TEST(Wcstoi64, IsSixtyFourBitAndSaturates) {
   EXPECT_EQ(consumedBy(u"  123456789012345678901234", [](const WCHAR* t, WCHAR** e) { _wcstoi64(t, e, 10); }), 26);
 }
 
+TEST(Wcstoui64, IsUnsignedAndSaturatesAtItsMaximum) {
+  EXPECT_EQ(_wcstoui64(u"18446744073709551615", nullptr, 10), UINT64_MAX);
+  EXPECT_EQ(_wcstoui64(u" 9223372036854775808;", nullptr, 10), 9223372036854775808ULL);
+  EXPECT_EQ(_wcstoui64(u"-5", nullptr, 10), UINT64_MAX - 4);
+  errno = 0;
+  EXPECT_EQ(_wcstoui64(u"18446744073709551616", nullptr, 10), UINT64_MAX);
+  EXPECT_EQ(errno, ERANGE);
+  errno = 0;
+  EXPECT_EQ(_wcstoui64(u"-18446744073709551616", nullptr, 10), UINT64_MAX);
+  EXPECT_EQ(errno, ERANGE);
+  EXPECT_EQ(_wcstoui64(u"x1", nullptr, 10), 0u);
+}
+
 TEST(WideCharacterClasses, UnicodePropertiesInEveryLocale) {
   EXPECT_TRUE(iswalpha(u'a') && iswalpha(u'\u00e9') && iswalpha(u'\u4e2d'));
   EXPECT_FALSE(iswalpha(u'1') || iswalpha(u'_') || iswalpha(u'\0') || iswalpha(u'\xD800'));

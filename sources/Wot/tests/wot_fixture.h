@@ -50,6 +50,17 @@ inline std::u16string withoutLine(const std::u16string& text) {
   return line == std::u16string::npos ? text : text.substr(0, line);
 }
 
+// The message of the decore::Exception the action raises, "" for none.
+template <class Action>
+std::u16string raisedMessage(Action&& action) {
+  try {
+    action();
+  } catch (const decore::RootException& exception) {
+    return exception.getMessage().c_str();
+  }
+  return u"";
+}
+
 inline void expectOutcome(gpzef::IResult& result, int code, const std::u16string& text) {
   EXPECT_TRUE(result.isCompleted());
   EXPECT_EQ(result.isSucceeded(), code == 0);
