@@ -66,10 +66,11 @@ void CGpZefDataCompressor::normalizeValues(const FieldStates& fieldStates, const
     for (std::size_t g = 0; g < parameters.getPhysicalFieldCount(); ++g) {
       driver_->checkCancel();
       const gpzefparams::PhysicalField& field = parameters.getPhysicalField(g);
+      const ValueKind kind = valueKindOf(field.getCompressor().getGuid());
       for (std::size_t j = 0; j < field.getLogicalFieldCount(); ++j, ++column) {
         for (std::uint32_t r = 0; r < table.getRowCount(); ++r) {
           RecordPosition where{block.name, block.firstRecord + table.getStoredRow(r)};
-          normalizeValue(table.getValue(column, r), field, j, fieldStates[d][g], where);
+          normalizeValue(table.getValue(column, r), kind, field.getLogicalField(j), fieldStates[d][g], where);
         }
       }
     }

@@ -32,7 +32,7 @@ template <class Kind, class Result>
 TypedQuery<Kind, Result> newQuery(gpzef::IConnection& connection, REFGUID kind, const char* name) {
   gpzef::RefPtr<gpzef::IQuery> made;
   connection.createQuery(made, kind, false);
-  TypedQuery<Kind, Result> typed{gpzef::RefPtr<Kind>(made), nullptr};
+  TypedQuery<Kind, Result> typed{gpzef::RefPtr<Kind>(made), {}};
   if (typed.query) typed.result = gpzef::RefPtr<Result>(typed.query->getResult());
   if (!typed.result) {
     decore::src_location_t(u"sources\\compress\\GpZefDataCompressor", __LINE__)

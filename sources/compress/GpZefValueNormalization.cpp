@@ -19,17 +19,6 @@ using gpzef::CompressorsInfo::isAnyOf;
 using gpzef::CompressorsInfo::kLongestUnboundedText;
 using gpzef::CompressorsInfo::kUnboundedWidth;
 
-enum class ValueKind { integer32, integer64, floating, text, asItIs };
-
-ValueKind valueKindOf(const GUID& guid) {
-  if (isAnyOf(guid, {kNumlen32CompressorGuid, kRleNumlenCompressorGuid, kRangeCompressorGuid, kZipsCompressorGuid}))
-    return ValueKind::integer32;
-  if (isAnyOf(guid, {kNumlen64CompressorGuid, kRleNumlen64CompressorGuid})) return ValueKind::integer64;
-  if (isAnyOf(guid, {kFixedCompressorGuid, kDoubleCompressorGuid})) return ValueKind::floating;
-  if (gpzef::CompressorsInfo::isStringCompressor(guid)) return ValueKind::text;
-  return ValueKind::asItIs;
-}
-
 bool isNumber(const decore::gis_variant_t& cell) {
   switch (cell.TypeIndex()) {
     case decore::gis_variant_t::typeCode<short>:
@@ -49,30 +38,43 @@ int integerPartLength(const decore::str_t& text) {
 
 void normalizeText(decore::gis_variant_t& cell, const gpzefparams::LogicalField& logical,
                    const RecordPosition& where) {
-  utils::StringVisitor visitor;
-  cell.Accept(visitor);
-  if (!visitor.ok) data_fault::notAString(logical.getName());
-  decore::str_t text = visitor.text;
-  const std::int32_t width = logical.getWidth();
-  const auto length = static_cast<std::int64_t>(text.length());
-  if (length > width) {
-    if (isNumber(cell) && integerPartLength(text) > width) {
-      data_fault::numberTooWide(logical.getName(), text, width, where.record, where.blockName);
+  decore::str_t* text = cell.GetPtr<decore::str_t>();
+  if (!text) {
+    utils::StringVisitor visitor;
+    cell.Accept(visitor);
+    if (!visitor.ok) data_fault::notAString(logical.getName());
+    if (isNumber(cell) && integerPartLength(visitor.text) > logical.getWidth()) {
+      data_fault::numberTooWide(logical.getName(), visitor.text, logical.getWidth(), where.record, where.blockName);
     }
-    text = text.left(width);
+    cell = visitor.text;
+    text = cell.GetPtr<decore::str_t>();
+  }
+  const std::int32_t width = logical.getWidth();
+  const auto length = static_cast<std::int64_t>(text->length());
+  if (length > width) {
+    *text = text->left(width);
   } else if (width == kUnboundedWidth && length > kLongestUnboundedText) {
     data_fault::textTooLong(logical.getName(), kUnboundedWidth, kLongestUnboundedText);
   }
-  cell = text;
 }
 
 }  // namespace
 
+ValueKind valueKindOf(const GUID& guid) {
+  if (isAnyOf(guid, {kNumlen32CompressorGuid, kRleNumlenCompressorGuid, kRangeCompressorGuid, kZipsCompressorGuid}))
+    return ValueKind::integer32;
+  if (isAnyOf(guid, {kNumlen64CompressorGuid, kRleNumlen64CompressorGuid})) return ValueKind::integer64;
+  if (isAnyOf(guid, {kFixedCompressorGuid, kDoubleCompressorGuid})) return ValueKind::floating;
+  if (gpzef::CompressorsInfo::isStringCompressor(guid)) return ValueKind::text;
+  return ValueKind::asItIs;
+}
+
+bool isDoubleFormatter(const GUID& formatterGuid) {
+  return isAnyOf(formatterGuid, {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid, kStrFixFormatterGuid});
+}
+
 void updateValueRange(const GUID& formatterGuid, const decore::gis_variant_t& value, DoubleRange& range) {
-  if (value.IsNull()) return;
-  if (!isAnyOf(formatterGuid,
-               {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid, kStrFixFormatterGuid}))
-    return;
+  if (value.IsNull() || !isDoubleFormatter(formatterGuid)) return;
   bool ok = true;
   double x = utils::getDouble(value, ok);
   if (!ok) data_fault::notFloatingPoint();
@@ -105,13 +107,17 @@ void uniteShapeExtent(const decore::shp_t& shape, decore::bbox_t& box) {
 
 void normalizeValue(decore::gis_variant_t& cell, const gpzefparams::PhysicalField& field, std::size_t logical,
                     const FieldState& fieldState, const RecordPosition& where) {
+  normalizeValue(cell, valueKindOf(field.getCompressor().getGuid()), field.getLogicalField(logical), fieldState,
+                 where);
+}
+
+void normalizeValue(decore::gis_variant_t& cell, ValueKind kind, const gpzefparams::LogicalField& logicalField,
+                    const FieldState& fieldState, const RecordPosition& where) {
   if (const decore::ShapeWrapper* wrapper = cell.GetPtr<decore::ShapeWrapper>()) {
     decore::shp_t shape = wrapper->get()->toShp();
     cell = shape;
   }
-  const ValueKind kind = valueKindOf(field.getCompressor().getGuid());
   if (kind == ValueKind::asItIs) return;
-  const gpzefparams::LogicalField& logicalField = field.getLogicalField(logical);
   if (cell.IsNull()) {
     if (!fieldState.nullValue.present) data_fault::nullNotAllowed(logicalField.getName());
     return;

@@ -16,9 +16,10 @@
 
 namespace gpzefcompress {
 
+// DblDbl, DblFix, StrDbl, StrFix.
+bool isDoubleFormatter(const GUID& formatterGuid);
 // Widens the range by a value of a field stored by one of the double
-// formatters (DblDbl, DblFix, StrDbl, StrFix); other fields and nulls leave
-// it. A value that is no number: "Invalid value type. Type should be FLOAT
+// formatters; other fields and nulls leave it. A value that is no number: "Invalid value type. Type should be FLOAT
 // or DOUBLE".
 void updateValueRange(const GUID& formatterGuid, const decore::gis_variant_t& value, DoubleRange& range);
 
@@ -37,6 +38,10 @@ struct RecordPosition {
   std::uint32_t record;
 };
 
+// The kind of value a column compressor reads.
+enum class ValueKind { integer32, integer64, floating, text, asItIs };
+ValueKind valueKindOf(const GUID& compressorGuid);
+
 // Makes the cell what the compressor of `field` reads, in place; logical
 // names the cell's logical field. A host shape object becomes a shape
 // buffer first. A null passes only when the field state has a null value.
@@ -44,6 +49,9 @@ struct RecordPosition {
 // digits before its decimal point would be cut is refused, naming the value
 // and where it was read.
 void normalizeValue(decore::gis_variant_t& cell, const gpzefparams::PhysicalField& field, std::size_t logical,
+                    const FieldState& fieldState, const RecordPosition& where);
+// The same for a compressor whose value kind is known.
+void normalizeValue(decore::gis_variant_t& cell, ValueKind kind, const gpzefparams::LogicalField& logical,
                     const FieldState& fieldState, const RecordPosition& where);
 
 }  // namespace gpzefcompress
