@@ -58,8 +58,8 @@ class ShapeCheck {
     if (read->generalType() != stored.generalType() || read->pointCount() != stored.pointCount() ||
         read->partCount() != stored.partCount() || !sameKinds) {
       out << "shape of type " << stored.generalType() << " with " << stored.partCount() << " parts and "
-          << stored.pointCount() << " points read back as type " << read->generalType() << " with "
-          << read->partCount() << " parts and " << read->pointCount() << " points";
+          << stored.pointCount() << " points read back as type " << read->generalType() << " with " << read->partCount()
+          << " parts and " << read->pointCount() << " points";
       return out.str();
     }
     for (std::uint32_t p = 0; p < stored.partCount(); ++p) {
@@ -97,7 +97,8 @@ gpzefparams::CompressParameters describedParameters(const gpzef::ConnectedTable&
   std::int32_t rasterKind = 0;
   for (unsigned i = 0; i < description->getFieldCount(); ++i) {
     if (description->getFieldType(i) == kFieldShape) {
-      shapeType = static_cast<std::uint32_t>(gpzef::describeGeometry(*table.connection, table.tableName)->getShapeType());
+      shapeType =
+          static_cast<std::uint32_t>(gpzef::describeGeometry(*table.connection, table.tableName)->getShapeType());
     }
     if (description->getFieldType(i) == kFieldRaster) {
       rasterKind = gpzef::describeRaster(*table.connection, table.tableName)->getRasterKind();
@@ -160,8 +161,8 @@ std::vector<std::string> hostRowDifferences(const std::shared_ptr<host::Korvane>
     if (differences.size() < limit) differences.push_back(text);
   };
   const std::u16string& oidName = dataset.fields.at(static_cast<std::size_t>(dataset.oidField())).name;
-  const auto oidColumn = static_cast<std::size_t>(
-      std::find(container.names.begin(), container.names.end(), oidName) - container.names.begin());
+  const auto oidColumn = static_cast<std::size_t>(std::find(container.names.begin(), container.names.end(), oidName) -
+                                                  container.names.begin());
   if (oidColumn == container.names.size()) return {"the container holds no object IDs"};
   StoredRows stored(korvane, dataset, container.names);
   const ShapeCheck shapes(container.gridSize, container.gridSizeZ);

@@ -58,8 +58,7 @@ void CGpZefDataCompressor::sortRows(MemoryTable& table) {
   if (!keys.empty()) table.sortRows(keys.data(), descending.data(), static_cast<std::uint32_t>(keys.size()));
 }
 
-void CGpZefDataCompressor::normalizeValues(const FieldStates& fieldStates, const BlockInfo& block,
-                                           MemoryTable& table) {
+void CGpZefDataCompressor::normalizeValues(const FieldStates& fieldStates, const BlockInfo& block, MemoryTable& table) {
   std::uint32_t column = 0;
   for (std::size_t d = 0; d < driver_->getDatasetCount(); ++d) {
     const gpzefparams::CompressParameters& parameters = parametersOf(d);

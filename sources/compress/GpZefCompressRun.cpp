@@ -7,6 +7,7 @@
 #include "sources/compress/GpZefCompressExternalUtils.h"
 #include "sources/compress/GpZefCompressImpl.h"
 #include "sources/compress/GpZefDataCompressor.h"
+#include "sources/compress/GpZefFaultText.h"
 #include "sources/compress/GpZefFileWriter.h"
 
 namespace gpzef {
@@ -19,9 +20,8 @@ constexpr std::uint32_t kDefaultRecordsPerBlock = 1000;
 constexpr std::size_t kAllFields = 0x7fffffff;
 
 [[noreturn]] void throwCannotDelete(const decore::str_t& path) {
-  decore::str_t message;
-  message.format(u"Can't delete file %s", path.c_str());
-  decore::src_location_t(u"sources\\compress\\GpZefCompressImpl", __LINE__).raise(message);
+  gpzefcompress::raiseFormatted(u"sources\\compress\\GpZefCompressImpl", __LINE__, u"Can't delete file %s",
+                                path.c_str());
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ void CGpZefCompressImpl::execute() {
   gpzefcompress::FieldStates fieldStates;
   gpzefcompress::ShapeStates shapeStates;
   for (const CompressDataset& dataset : datasets_) {
-    reportResolutionDifferences(getMessages(), *dataset.table.connection, dataset.table.tableName,
-                                dataset.parameters, kResolutionsOfCompressedData);
+    reportResolutionDifferences(getMessages(), *dataset.table.connection, dataset.table.tableName, dataset.parameters,
+                                kResolutionsOfCompressedData);
   }
   gpzefcompress::CGpZefDataCompressor(this).compress(store, blocks, fieldStates, shapeStates);
   gpzefcompress::CGpZefFileWriter(this).write(store, blocks, fieldStates, shapeStates);

@@ -85,8 +85,8 @@ class CGpZefDataCompressor {
   // magnitude fits 32 bits.
   void adjustFixedPrecision(std::size_t dataset, std::size_t field, std::uint32_t column, const BlockInfo& block,
                             const MemoryTable& table);
-  decore::blob_t compressColumn(std::size_t dataset, std::size_t field, std::uint32_t column,
-                                const MemoryTable& table, std::uint32_t version);
+  decore::blob_t compressColumn(std::size_t dataset, std::size_t field, std::uint32_t column, const MemoryTable& table,
+                                std::uint32_t version);
 
  private:
   const gpzefparams::CompressParameters& parametersOf(std::size_t dataset) const;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/exception.h"
+#include "sources/compress/GpZefFaultText.h"
 
 namespace gpzefcompress::data_fault {
 namespace {
@@ -11,9 +12,7 @@ constexpr const WCHAR* kSource = u"sources\\compress\\GpZefDataCompressor";
 
 template <typename... Args>
 [[noreturn]] void raise(int line, const WCHAR* format, Args... args) {
-  decore::str_t message;
-  message.format(format, args...);
-  decore::src_location_t(kSource, line).raise(message);
+  raiseFormatted(kSource, line, format, args...);
 }
 
 }  // namespace
@@ -51,8 +50,7 @@ void compressorNotFound(const decore::str_t& fieldName, const decore::str_t& gui
   raise(__LINE__, u"cannot find compressor for field '%s' (UID - %s)", fieldName.c_str(), guidText.c_str());
 }
 
-void fieldCountNotAllowed(const decore::str_t& groupName, std::size_t fieldCount,
-                          const decore::str_t& compressorName) {
+void fieldCountNotAllowed(const decore::str_t& groupName, std::size_t fieldCount, const decore::str_t& compressorName) {
   raise(__LINE__, u"Incorrect fields count in group field '%s': %d fields for '%s' compressor.", groupName.c_str(),
         static_cast<int>(fieldCount), compressorName.c_str());
 }
@@ -111,8 +109,8 @@ void textTooLong(const decore::str_t& fieldName, std::int32_t width, std::int32_
         fieldName.c_str(), width, limit);
 }
 
-void numberTooWide(const decore::str_t& fieldName, const decore::str_t& text, std::int32_t width,
-                   std::uint32_t record, const decore::str_t& blockName) {
+void numberTooWide(const decore::str_t& fieldName, const decore::str_t& text, std::int32_t width, std::uint32_t record,
+                   const decore::str_t& blockName) {
   raise(__LINE__,
         u"Unable to compress field %s. Its value %s in record %u of block '%s' does not fit in the field length of "
         u"%d characters",

@@ -52,12 +52,14 @@ void CGpZefDataCompressor::initFieldStates(FieldStates& fieldStates) {
       FieldState& state = fieldStates[d][g];
       state.valueRanges.assign(field.getLogicalFieldCount(), DoubleRange{});
       const gpzefparams::Compressor& compressor = field.getCompressor();
-      if (compressor.get_param("zflag", false)) state.nullValue = {true, compressor.get_param("zvalue", decore::str_t())};
+      if (compressor.get_param("zflag", false))
+        state.nullValue = {true, compressor.get_param("zvalue", decore::str_t())};
       if (field.getLogicalFieldCount() > 0 && field.getLogicalField(0).getType() == gpzefparams::kFieldRaster) {
         const gpzef::ConnectedTable& table = driver_->getDataset(d).table;
         gpzef::RefPtr<gpzef::IResultRasterDescription> raster =
             gpzef::describeRaster(*table.connection, table.tableName);
-        if (const gpzef::RasterFieldInfo* described = raster->getRasterFieldInfo()) state.rasterDescription = *described;
+        if (const gpzef::RasterFieldInfo* described = raster->getRasterFieldInfo())
+          state.rasterDescription = *described;
       }
     }
   }

@@ -99,19 +99,27 @@ void packValue(decore::gis_variant_t& acc, std::uint32_t& mask, std::int64_t& of
     mask |= bit;
   } else if (!value.IsNull()) {
     switch (groupKindOf(guid)) {
-      case GroupKind::text: appendText(acc, offset, value); break;
+      case GroupKind::text:
+        appendText(acc, offset, value);
+        break;
       case GroupKind::integers:
         if (acc.IsNull()) acc = nullIntegers(k, nullIntegerOf(parameters));
         appendInteger(acc, value, nullIntegerOf(parameters));
         break;
-      case GroupKind::other: data_fault::unknownGroupCompressor(field.toString());
+      case GroupKind::other:
+        data_fault::unknownGroupCompressor(field.toString());
     }
   } else {
     mask |= bit;
     switch (groupKindOf(guid)) {
-      case GroupKind::text: acc = toFixedBlob(acc, offset); break;
-      case GroupKind::integers: appendInteger(acc, value, nullIntegerOf(parameters)); break;
-      case GroupKind::other: data_fault::unknownGroupCompressorOnNull(field.toString());
+      case GroupKind::text:
+        acc = toFixedBlob(acc, offset);
+        break;
+      case GroupKind::integers:
+        appendInteger(acc, value, nullIntegerOf(parameters));
+        break;
+      case GroupKind::other:
+        data_fault::unknownGroupCompressorOnNull(field.toString());
     }
   }
   offset += info::getValueSize(guid, field.getLogicalField(k));

@@ -42,8 +42,7 @@ class CGpZefFileWriter {
   int writePhysicalFields(int count, std::uint32_t version, const FieldStates& fieldStates,
                           const ShapeStates& shapeStates, zefdb_utils::IZEFFileWriter& writer);
   void writeLogicalFields(int count, int shapeCount, std::uint32_t version, const FieldStates& fieldStates,
-                          const ShapeStates& shapeStates, const BlockList& blocks,
-                          zefdb_utils::IZEFFileWriter& writer);
+                          const ShapeStates& shapeStates, const BlockList& blocks, zefdb_utils::IZEFFileWriter& writer);
   void writeExtents(int logicalIndex, const ShapeState& shapeState, const BlockList& blocks,
                     zefdb_utils::IZEFFileWriter& writer, bool is64);
   void writeBlocks(const BlockList& blocks, zefdb_utils::IZEFFileWriter& writer);

@@ -1,6 +1,7 @@
 #include "sources/compress/GpZefFileWriterErrors.h"
 
 #include "core/exception.h"
+#include "sources/compress/GpZefFaultText.h"
 
 namespace gpzefcompress::writer_fault {
 namespace {
@@ -9,9 +10,7 @@ constexpr const WCHAR* kSource = u"sources\\compress\\GpZefFileWriter";
 
 template <typename... Args>
 [[noreturn]] void raise(int line, const WCHAR* format, Args... args) {
-  decore::str_t message;
-  message.format(format, args...);
-  decore::src_location_t(kSource, line).raise(message);
+  raiseFormatted(kSource, line, format, args...);
 }
 
 }  // namespace

@@ -35,26 +35,40 @@ std::int64_t nullIntegerOf(const FieldState& fieldState) { return getIntNull(fie
 
 decore::str_t getLogicalTypeName(std::int32_t type, const GUID& compressorGuid) {
   switch (type) {
-    case gpzefparams::kFieldSmallInt: return u"INT16";
-    case gpzefparams::kFieldInteger: return u"INT32";
-    case gpzefparams::kFieldFloat: return u"FLOAT32";
-    case gpzefparams::kFieldDouble: return u"FLOAT64";
-    case gpzefparams::kFieldString: return u"STRING";
-    case gpzefparams::kFieldBlob: return u"BLOB";
-    case gpzefparams::kFieldDate: return u"DATETIME";
-    case gpzefparams::kFieldShape: return info::isShape64Compressor(compressorGuid) ? u"SHAPE64" : u"SHAPE";
-    case gpzefparams::kFieldRaster: return u"RASTER";
-    case gpzefparams::kFieldInt64: return u"INT64";
-    case gpzefparams::kFieldGuid: return u"GUID";
-    case gpzefparams::kFieldOid: return u"OID";
-    case gpzefparams::kFieldGlobalId: return u"GlobalID";
-    default: return decore::str_t();
+    case gpzefparams::kFieldSmallInt:
+      return u"INT16";
+    case gpzefparams::kFieldInteger:
+      return u"INT32";
+    case gpzefparams::kFieldFloat:
+      return u"FLOAT32";
+    case gpzefparams::kFieldDouble:
+      return u"FLOAT64";
+    case gpzefparams::kFieldString:
+      return u"STRING";
+    case gpzefparams::kFieldBlob:
+      return u"BLOB";
+    case gpzefparams::kFieldDate:
+      return u"DATETIME";
+    case gpzefparams::kFieldShape:
+      return info::isShape64Compressor(compressorGuid) ? u"SHAPE64" : u"SHAPE";
+    case gpzefparams::kFieldRaster:
+      return u"RASTER";
+    case gpzefparams::kFieldInt64:
+      return u"INT64";
+    case gpzefparams::kFieldGuid:
+      return u"GUID";
+    case gpzefparams::kFieldOid:
+      return u"OID";
+    case gpzefparams::kFieldGlobalId:
+      return u"GlobalID";
+    default:
+      return decore::str_t();
   }
 }
 
 decore::str_t getPhysicalTypeName(const GUID& guid) {
-  if (info::isAnyOf(guid, {kNumlen32CompressorGuid, kRleNumlenCompressorGuid, kRangeCompressorGuid,
-                           kZipsCompressorGuid}))
+  if (info::isAnyOf(guid,
+                    {kNumlen32CompressorGuid, kRleNumlenCompressorGuid, kRangeCompressorGuid, kZipsCompressorGuid}))
     return u"INT32";
   if (info::isAnyOf(guid, {kNumlen64CompressorGuid, kRleNumlen64CompressorGuid})) return u"INT64";
   if (info::isAnyOf(guid, {kFixedCompressorGuid, kDoubleCompressorGuid})) return u"FLOAT64";
@@ -139,17 +153,23 @@ void configureFormatter(VekFormatter& formatter, const gpzefparams::PhysicalFiel
   const bool present = fieldState.nullValue.present;
   std::int32_t size = logical.getWidth();
   switch (formatter.getFieldType()) {
-    case kVekInt16: case kVekInt32: case kVekInt64: case kVekOid:
+    case kVekInt16:
+    case kVekInt32:
+    case kVekInt64:
+    case kVekOid:
       if (present) formatter.setIntNullValue(nullIntegerOf(fieldState));
       break;
-    case kVekFloat32: case kVekFloat64: {
+    case kVekFloat32:
+    case kVekFloat64: {
       std::int32_t precision = logical.getPrecision();
       fitNumberWidth(fieldState.valueRanges[position], size, precision);
       formatter.setDblParam(precision);
       if (present) formatter.setDblNullValue(getDoubleNull(fieldState.nullValue.text));
       break;
     }
-    case kVekString: formatter.setStringParams(fillStringParams(logical, fieldState)); break;
+    case kVekString:
+      formatter.setStringParams(fillStringParams(logical, fieldState));
+      break;
     case kVekShape:
       formatter.setShapeParams(makeShapeParams(field, shapeState));
       size = 0;
@@ -158,7 +178,10 @@ void configureFormatter(VekFormatter& formatter, const gpzefparams::PhysicalFiel
       if (present) formatter.setIntNullValue(nullIntegerOf(fieldState));
       formatter.setTimeFlag(logical.get_param("hasmillisecs", false));
       break;
-    case kVekGuid: case kVekGlobalId: case kVekBlob: break;
+    case kVekGuid:
+    case kVekGlobalId:
+    case kVekBlob:
+      break;
     case kVekDateInt32:
       if (present) formatter.setIntNullValue(nullIntegerOf(fieldState));
       size = 4;
@@ -174,7 +197,8 @@ void configureFormatter(VekFormatter& formatter, const gpzefparams::PhysicalFiel
       formatter.setRasterParams(raster);
       break;
     }
-    default: writer_fault::unknownFieldType(logical.getName());
+    default:
+      writer_fault::unknownFieldType(logical.getName());
   }
   formatter.setFieldParams(logical.isNullable(), static_cast<std::int32_t>(offset), GUID_NULL,
                            static_cast<std::uint32_t>(size));

@@ -25,8 +25,10 @@ bool isNumber(const decore::gis_variant_t& cell) {
     case decore::gis_variant_t::typeCode<int>:
     case decore::gis_variant_t::typeCode<float>:
     case decore::gis_variant_t::typeCode<double>:
-    case decore::gis_variant_t::typeCode<std::int64_t>: return true;
-    default: return false;
+    case decore::gis_variant_t::typeCode<std::int64_t>:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -36,8 +38,7 @@ int integerPartLength(const decore::str_t& text) {
   return point < 0 ? static_cast<int>(text.length()) : point;
 }
 
-void normalizeText(decore::gis_variant_t& cell, const gpzefparams::LogicalField& logical,
-                   const RecordPosition& where) {
+void normalizeText(decore::gis_variant_t& cell, const gpzefparams::LogicalField& logical, const RecordPosition& where) {
   decore::str_t* text = cell.GetPtr<decore::str_t>();
   if (!text) {
     utils::StringVisitor visitor;
@@ -70,7 +71,8 @@ ValueKind valueKindOf(const GUID& guid) {
 }
 
 bool isDoubleFormatter(const GUID& formatterGuid) {
-  return isAnyOf(formatterGuid, {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid, kStrFixFormatterGuid});
+  return isAnyOf(formatterGuid,
+                 {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid, kStrFixFormatterGuid});
 }
 
 void updateValueRange(const GUID& formatterGuid, const decore::gis_variant_t& value, DoubleRange& range) {
@@ -107,8 +109,7 @@ void uniteShapeExtent(const decore::shp_t& shape, decore::bbox_t& box) {
 
 void normalizeValue(decore::gis_variant_t& cell, const gpzefparams::PhysicalField& field, std::size_t logical,
                     const FieldState& fieldState, const RecordPosition& where) {
-  normalizeValue(cell, valueKindOf(field.getCompressor().getGuid()), field.getLogicalField(logical), fieldState,
-                 where);
+  normalizeValue(cell, valueKindOf(field.getCompressor().getGuid()), field.getLogicalField(logical), fieldState, where);
 }
 
 void normalizeValue(decore::gis_variant_t& cell, ValueKind kind, const gpzefparams::LogicalField& logicalField,
@@ -142,8 +143,11 @@ void normalizeValue(decore::gis_variant_t& cell, ValueKind kind, const gpzefpara
       cell = value;
       break;
     }
-    case ValueKind::text: normalizeText(cell, logicalField, where); break;
-    case ValueKind::asItIs: break;
+    case ValueKind::text:
+      normalizeText(cell, logicalField, where);
+      break;
+    case ValueKind::asItIs:
+      break;
   }
 }
 

@@ -1,7 +1,5 @@
 // The parameter blocks of a block's column compressors, from the
 // compression parameters and the field and shape states.
-#include "sources/compress/GpZefCompressorSetup.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "Compressor/factory.h"
 #include "core/shp.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/GpZefCompressorSetup.h"
 #include "sources/compress/GpZefCompressorsInfo.h"
 #include "sources/compress/tests/failures.h"
 
@@ -32,7 +31,7 @@ PhysicalField fieldOf(std::int32_t type, const char16_t* name, const GUID& compr
 VekParamSet setUp(const PhysicalField& field, const FieldState& state = {}, const ShapeState& shape = {}) {
   const GUID& guid = field.getCompressor().getGuid();
   std::unique_ptr<IVekCompressor, void (*)(IVekCompressor*)> compressor(createCompressor(guid),
-                                                                      [](IVekCompressor* c) { c->release(); });
+                                                                        [](IVekCompressor* c) { c->release(); });
   gpzefcompress::setupParameters(*compressor->getParamSet(), guid, field, state, shape);
   return *compressor->getParamSet();
 }
@@ -57,8 +56,8 @@ TEST(CompressorSetup, AGridSizeIsTheComputedOneUnlessConfiguredOrLocked) {
       {1e-7, 2e-5, true, 1e-7},                     // locked: as configured
       {0.0, 2e-5, true, 9e-6},                      // locked 0: the least
   };
-  for (const Case& c : cases) EXPECT_EQ(gpzefcompress::chooseGridSize(c.configured, c.computed, 9e-6, c.locked),
-                                        c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(gpzefcompress::chooseGridSize(c.configured, c.computed, 9e-6, c.locked), c.expected);
   EXPECT_EQ(gpzefcompress::chooseGridSize(0.0, 0.0, 1e-5, false), 1e-5) << "the Z least";
 }
 
@@ -160,8 +159,8 @@ TEST(CompressorSetup, AutoparamsKeepsTheCoderSwitchesAtTheirDefaults) {
 TEST(CompressorSetup, ShapeCompressorsTakeTheGridAndRefuseWhatTheyCannotStore) {
   ShapeState shape;
   shape.originX = -180, shape.originY = -90, shape.gridSize = 1e-7, shape.originZ = -5, shape.gridSizeZ = 1e-3;
-  shape.shapeType = static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, false, false,
-                                                                           false, false));
+  shape.shapeType =
+      static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, false, false, false, false));
   PhysicalField line = fieldOf(kFieldShape, u"SHAPE", kLineCompressorGuid);
   line.getCompressor().set_param("precision", std::int32_t{11});
   VekParamSet set = setUp(line, {}, shape);
@@ -174,13 +173,13 @@ TEST(CompressorSetup, ShapeCompressorsTakeTheGridAndRefuseWhatTheyCannotStore) {
 
   PhysicalField separated = fieldOf(kFieldShape, u"SHAPE", kSepLineCompressorGuid);
   EXPECT_EQ(failureOf([&] { setUp(separated, {}, shape); }), "no failure");
-  shape.shapeType = static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, true, false,
-                                                                           false, false));
+  shape.shapeType =
+      static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, true, false, false, false));
   EXPECT_EQ(failureOf([&] { setUp(separated, {}, shape); }),
             "Can't compress field SHAPE with SEPLINE compressor. This compressor doesn't support Z and M values");
   EXPECT_EQ(failureOf([&] { setUp(line, {}, shape); }), "no failure");
-  shape.shapeType = static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, false, false,
-                                                                           true, false));
+  shape.shapeType =
+      static_cast<std::int32_t>(decore::shp_t::makeShapeType(decore::kShapePolyline, false, false, true, false));
   EXPECT_EQ(failureOf([&] { setUp(separated, {}, shape); }),
             "Can't compress field SHAPE with SEPLINE compressor. This compressor doesn't support curves");
 }

@@ -36,6 +36,25 @@ PhysicalField fieldOf(std::int32_t type, const char16_t* name, const GUID& compr
   return field;
 }
 
+// One dataset of one physical field, without a table: its field states and
+// a data compressor with a block's compressors made.
+struct LoneFieldRun {
+  explicit LoneFieldRun(const PhysicalField& field) {
+    CompressParameters parameters(kFormatVersion2304);
+    parameters.addPhysicalField(field);
+    driver.addDataset(gpzef::RefPtr<gpzef::IConnection>(), u"t", parameters);
+    compressor.initFieldStates(fields);
+    compressor.createBitStream(kFormatVersion2304);
+    compressor.createCompressors(fields, shapes);
+  }
+  VekParamSet& parameterBlock() { return *compressor.getCompressor(0, 0)->getParamSet(); }
+
+  Driver driver;
+  gpzefcompress::FieldStates fields;
+  gpzefcompress::ShapeStates shapes{1};
+  CGpZefDataCompressor compressor{&driver};
+};
+
 }  // namespace
 
 class DataCompressorStates : public compress_tests::KorvaneTablesTest {
@@ -119,43 +138,24 @@ TEST_F(DataCompressorStates, NullValuesComeFromTheCompressorsFlag) {
 }
 
 TEST_F(DataCompressorStates, EveryBlockGetsFreshCompressorsAndUnknownOnesAreNamed) {
-  CompressParameters parameters(kFormatVersion2304);
-  parameters.addPhysicalField(fieldOf(kFieldDouble, u"V", kFixedCompressorGuid));
-  driver.addDataset(gpzef::RefPtr<gpzef::IConnection>(), u"t", parameters);
-  gpzefcompress::FieldStates fields;
-  gpzefcompress::ShapeStates shapes(1);
-  CGpZefDataCompressor compressor(&driver);
-  compressor.initFieldStates(fields);
-  compressor.createCompressors(fields, shapes);
-  IVekCompressor* first = compressor.getCompressor(0, 0);
-  first->getParamSet()->precision = 2;
-  compressor.createCompressors(fields, shapes);
-  EXPECT_EQ(compressor.getCompressor(0, 0)->getParamSet()->precision, 7u) << "a lowered precision does not carry over";
+  LoneFieldRun run(fieldOf(kFieldDouble, u"V", kFixedCompressorGuid));
+  run.parameterBlock().precision = 2;
+  run.compressor.createCompressors(run.fields, run.shapes);
+  EXPECT_EQ(run.parameterBlock().precision, 7u) << "a lowered precision does not carry over";
 
   for (const GUID& unknown : {GUID_NULL, GUID{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}}}) {
-    Driver other;
-    CompressParameters odd(kFormatVersion2304);
     PhysicalField field = fieldOf(kFieldInteger, u"N", kNumlen32CompressorGuid);
     field.getCompressor().setGuid(unknown);
-    odd.addPhysicalField(field);
-    other.addDataset(gpzef::RefPtr<gpzef::IConnection>(), u"t", odd);
-    CGpZefDataCompressor failing(&other);
-    failing.initFieldStates(fields);
     const std::string id = IsEqualGUID(unknown, GUID_NULL) ? "NULL" : "{01234567-89ab-cdef-0102-030405060708}";
-    EXPECT_EQ(failureOf([&] { failing.createCompressors(fields, shapes); }),
+    EXPECT_EQ(failureOf([&] { LoneFieldRun failing(field); }),
               "cannot find compressor for field 'N' (UID - " + id + ")");
   }
 }
 
 TEST_F(DataCompressorStates, FixedPrecisionIsLoweredToFitTheColumnIn32Bits) {
-  CompressParameters parameters(kFormatVersion2304);
-  parameters.addPhysicalField(fieldOf(kFieldDouble, u"V", kFixedCompressorGuid));
-  parameters.getPhysicalField(0).getCompressor().set_param("precision", std::int32_t{9});
-  driver.addDataset(gpzef::RefPtr<gpzef::IConnection>(), u"t", parameters);
-  gpzefcompress::FieldStates fields;
-  gpzefcompress::ShapeStates shapes(1);
-  CGpZefDataCompressor compressor(&driver);
-  compressor.initFieldStates(fields);
+  PhysicalField fixed = fieldOf(kFieldDouble, u"V", kFixedCompressorGuid);
+  fixed.getCompressor().set_param("precision", std::int32_t{9});
+  LoneFieldRun run(fixed);
   struct Case {
     std::vector<decore::gis_variant_t> column;
     std::int32_t precision;
@@ -172,33 +172,27 @@ TEST_F(DataCompressorStates, FixedPrecisionIsLoweredToFitTheColumnIn32Bits) {
     MemoryTable table;
     table.resize(1, static_cast<std::uint32_t>(c.column.size()));
     for (std::uint32_t r = 0; r < c.column.size(); ++r) table.putValue(0, r, c.column[r]);
-    compressor.createCompressors(fields, shapes);
-    compressor.adjustFixedPrecision(0, 0, 0, {u"", 0, static_cast<std::uint32_t>(c.column.size())}, table);
-    EXPECT_EQ(static_cast<std::int32_t>(compressor.getCompressor(0, 0)->getParamSet()->precision), c.precision);
+    run.compressor.createCompressors(run.fields, run.shapes);
+    run.compressor.adjustFixedPrecision(0, 0, 0, {u"", 0, static_cast<std::uint32_t>(c.column.size())}, table);
+    EXPECT_EQ(static_cast<std::int32_t>(run.parameterBlock().precision), c.precision);
   }
   MemoryTable text;
   text.resize(1, 1);
   text.putValue(0, 0, decore::str_t(u"1.5"));
-  EXPECT_EQ(failureOf([&] { compressor.adjustFixedPrecision(0, 0, 0, {u"", 0, 1}, text); }),
+  EXPECT_EQ(failureOf([&] {
+              run.compressor.adjustFixedPrecision(0, 0, 0, {u"", 0, 1}, text);
+            }),
             "Invalid double value in field 'V' (type index 9)");
 }
 
 TEST_F(DataCompressorStates, ACompressorsOwnFailurePassesWithItsText) {
-  CompressParameters parameters(kFormatVersion2304);
-  parameters.addPhysicalField(fieldOf(kFieldDouble, u"V", kDoubleCompressorGuid));
-  driver.addDataset(gpzef::RefPtr<gpzef::IConnection>(), u"t", parameters);
-  gpzefcompress::FieldStates fields;
-  gpzefcompress::ShapeStates shapes(1);
-  CGpZefDataCompressor compressor(&driver);
-  compressor.initFieldStates(fields);
-  compressor.createBitStream(kFormatVersion2304);
-  compressor.createCompressors(fields, shapes);
+  LoneFieldRun run(fieldOf(kFieldDouble, u"V", kDoubleCompressorGuid));
   MemoryTable table;
   table.resize(1, 2);
   table.putValue(0, 0, 1.5);
   table.putValue(0, 1, decore::blob_t("ab", 2));
-  EXPECT_EQ(failureOf([&] { compressor.compressColumn(0, 0, 0, table, kFormatVersion2304); }),
+  EXPECT_EQ(failureOf([&] { run.compressor.compressColumn(0, 0, 0, table, kFormatVersion2304); }),
             "DOUBLE value of row 1 is of type byte buffer: the column takes numbers");
   table.putValue(0, 1, 2.5);
-  EXPECT_FALSE(compressor.compressColumn(0, 0, 0, table, kFormatVersion2304).isEmpty());
+  EXPECT_FALSE(run.compressor.compressColumn(0, 0, 0, table, kFormatVersion2304).isEmpty());
 }

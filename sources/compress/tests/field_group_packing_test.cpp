@@ -1,6 +1,4 @@
 // Packing the logical fields of a group into one value per record.
-#include "sources/compress/GpZefFieldGroupPacking.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -9,6 +7,7 @@
 
 #include "Compressor/compressor_guids.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/GpZefFieldGroupPacking.h"
 #include "sources/compress/MemoryTable.h"
 #include "sources/compress/tests/failures.h"
 
@@ -64,10 +63,10 @@ const gis_variant_t kNull;
 
 TEST(FieldGroupPacking, ATextGroupPadsEveryFieldButTheLastAndFlagsItsNulls) {
   PhysicalField group = groupOf(kWordCompressorGuid, kFieldString, {{u"A", 3}, {u"B", 2}, {u"C", 4}});
-  const Bytes expected = {'A', 0, 'B', 0, 0, 0,            // AB padded to 3 characters
-                          0, 0, 0, 0,                      // the null field
-                          'X', 0, 'Y', 0, 'Z', 0,          // the last one unpadded
-                          0, 0, 0x02, 0x00};               // atomSize zero bytes, the mask
+  const Bytes expected = {'A', 0, 'B',  0,   0,   0,  // AB padded to 3 characters
+                          0,   0, 0,    0,            // the null field
+                          'X', 0, 'Y',  0,   'Z', 0,  // the last one unpadded
+                          0,   0, 0x02, 0x00};        // atomSize zero bytes, the mask
   EXPECT_EQ(bytesOf(pack(group, {decore::str_t(u"AB"), kNull, decore::str_t(u"XYZ")})), expected);
   EXPECT_EQ(bytesOf(pack(group, {decore::str_t(u"AB"), decore::str_t(u"C"), decore::str_t(u"D")})),
             (Bytes{'A', 0, 'B', 0, 0, 0, 'C', 0, 0, 0, 'D', 0}))
@@ -106,8 +105,7 @@ TEST(FieldGroupPacking, IntegerGroupsKeepOneSlotPerField) {
   EXPECT_TRUE(pack(zips, {kNull, kNull}, parameters).IsNull());
 
   // Leading nulls keep their slots: the values stay in their fields' places.
-  PhysicalField range =
-      groupOf(kRangeCompressorGuid, kFieldInteger, {{u"A", 10}, {u"B", 10}, {u"C", 10}, {u"D", 10}});
+  PhysicalField range = groupOf(kRangeCompressorGuid, kFieldInteger, {{u"A", 10}, {u"B", 10}, {u"C", 10}, {u"D", 10}});
   EXPECT_EQ(bytesOf(pack(range, {kNull, kNull, 5, 6}, parameters)), integers({-10, -10, 5, 6}));
   EXPECT_EQ(bytesOf(pack(range, {kNull, kNull, kNull, 6}, parameters)), integers({-10, -10, -10, 6}));
   EXPECT_EQ(bytesOf(pack(range, {kNull, 2, kNull, kNull}, parameters)), integers({-10, 2, -10, -10}));
@@ -117,9 +115,13 @@ TEST(FieldGroupPacking, IntegerGroupsKeepOneSlotPerField) {
 TEST(FieldGroupPacking, GroupsOfOtherCompressorsFailAtTheirSecondField) {
   PhysicalField doubles = groupOf(kDoubleCompressorGuid, kFieldDouble, {{u"X", 0}, {u"Y", 0}});
   const std::string data = decore::toUtf8(doubles.toString().c_str());
-  EXPECT_EQ(failureOf([&] { pack(doubles, {1.0, 2.0}); }),
+  EXPECT_EQ(failureOf([&] {
+              pack(doubles, {1.0, 2.0});
+            }),
             "Unknown combined physical field compressor. Field data: " + data);
-  EXPECT_EQ(failureOf([&] { pack(doubles, {1.0, kNull}); }),
+  EXPECT_EQ(failureOf([&] {
+              pack(doubles, {1.0, kNull});
+            }),
             "Unknown combined physical field compressor (current value is null). Field data: " + data);
   EXPECT_EQ(failureOf([&] { pack(doubles, {kNull, kNull}); }), "no failure") << "nothing is packed";
 }

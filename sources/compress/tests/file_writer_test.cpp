@@ -1,7 +1,5 @@
 // The writer glue over a store and lists made by hand, the container read
 // back through the independent reader.
-#include "sources/compress/GpZefFileWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -17,6 +15,7 @@
 #include "platform/rereri/zef_field_values.h"
 #include "platform/win/tests/scratch.h"
 #include "sources/compress/GpZefDataCompressor.h"
+#include "sources/compress/GpZefFileWriter.h"
 #include "sources/compress/tests/failures.h"
 
 using namespace gpzefparams;
@@ -79,7 +78,8 @@ class FileWriterTest : public ::testing::Test {
 
   std::vector<std::filesystem::path> filesLeft() const {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) files.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+      files.push_back(entry.path().filename());
     return files;
   }
 
@@ -149,7 +149,8 @@ TEST_F(FileWriterTest, ValueSizesAndOffsetsFollowTheGroupsWidths) {
   EXPECT_EQ(sizes, (std::vector<std::int32_t>{18, 256, 512, 16}))
       << "an unbounded blob is declared 256 bytes; an unbounded text holds 256 characters";
   std::vector<std::uint32_t> offsets;
-  for (std::size_t f = 0; f < main.logFields().size(); ++f) offsets.push_back(zefdb::readFieldFormatter(main, f)->getOffset());
+  for (std::size_t f = 0; f < main.logFields().size(); ++f)
+    offsets.push_back(zefdb::readFieldFormatter(main, f)->getOffset());
   EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 6, 10, 0, 0, 0, 4, 8, 12}));
 }
 
@@ -202,7 +203,9 @@ TEST_F(FileWriterTest, AFailureOrACancelAfterOpeningLeavesNoFile) {
   parameters.addPhysicalField(physicalOf(logicalOf(kFieldShape, u"SHAPE"), kLineCompressorGuid));
   store.write(0, 0, decore::blob_t("x", 1));
   // Block 1's mini-blocks were never stored.
-  EXPECT_EQ(failureOf([&] { write(parameters, {{u"1", 0, 1}, {u"2", 0, 1}}); }),
+  EXPECT_EQ(failureOf([&] {
+              write(parameters, {{u"1", 0, 1}, {u"2", 0, 1}});
+            }),
             "Can't read compressed data from temporary storage");
   EXPECT_TRUE(filesLeft().empty());
 

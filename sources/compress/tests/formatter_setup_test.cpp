@@ -1,6 +1,4 @@
 // How the writer glue names and configures a logical field's formatter.
-#include "sources/compress/GpZefFormatterSetup.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,6 +8,7 @@
 #include "Compressor/compressor_guids.h"
 #include "core/tests/test_text.h"
 #include "sources/compress/GpZefFileWriter.h"
+#include "sources/compress/GpZefFormatterSetup.h"
 #include "sources/compress/tests/failures.h"
 
 using namespace gpzefparams;
@@ -24,11 +23,11 @@ TEST(FormatterSetup, TypeNamesFollowTheFieldTypeAndTheCompressor) {
     std::int32_t type;
     const char16_t* name;
   };
-  const Case logical[] = {{kFieldSmallInt, u"INT16"}, {kFieldInteger, u"INT32"},  {kFieldFloat, u"FLOAT32"},
-                          {kFieldDouble, u"FLOAT64"}, {kFieldString, u"STRING"},  {kFieldBlob, u"BLOB"},
-                          {kFieldDate, u"DATETIME"},  {kFieldShape, u"SHAPE"},    {kFieldRaster, u"RASTER"},
-                          {kFieldInt64, u"INT64"},    {kFieldGuid, u"GUID"},      {kFieldOid, u"OID"},
-                          {kFieldGlobalId, u"GlobalID"}, {kFieldExtent, u""},     {kFieldUndefined, u""}};
+  const Case logical[] = {{kFieldSmallInt, u"INT16"},    {kFieldInteger, u"INT32"}, {kFieldFloat, u"FLOAT32"},
+                          {kFieldDouble, u"FLOAT64"},    {kFieldString, u"STRING"}, {kFieldBlob, u"BLOB"},
+                          {kFieldDate, u"DATETIME"},     {kFieldShape, u"SHAPE"},   {kFieldRaster, u"RASTER"},
+                          {kFieldInt64, u"INT64"},       {kFieldGuid, u"GUID"},     {kFieldOid, u"OID"},
+                          {kFieldGlobalId, u"GlobalID"}, {kFieldExtent, u""},       {kFieldUndefined, u""}};
   for (const Case& c : logical) EXPECT_EQ(gpzefcompress::getLogicalTypeName(c.type, kLineCompressorGuid), c.name);
   EXPECT_EQ(gpzefcompress::getLogicalTypeName(kFieldShape, kLine64CompressorGuid), u"SHAPE64");
 
@@ -36,14 +35,22 @@ TEST(FormatterSetup, TypeNamesFollowTheFieldTypeAndTheCompressor) {
     GUID guid;
     const char16_t* name;
   };
-  const Kind physical[] = {{kNumlen32CompressorGuid, u"INT32"},  {kRleNumlenCompressorGuid, u"INT32"},
-                           {kRangeCompressorGuid, u"INT32"},     {kZipsCompressorGuid, u"INT32"},
-                           {kNumlen64CompressorGuid, u"INT64"},  {kRleNumlen64CompressorGuid, u"INT64"},
-                           {kFixedCompressorGuid, u"FLOAT64"},   {kDoubleCompressorGuid, u"FLOAT64"},
-                           {kRleFreqWordCompressorGuid, u"STRING"}, {kWordCompressorGuid, u"STRING"},
-                           {kPoint64CompressorGuid, u"SHAPE64"}, {kBBLine64CompressorGuid, u"SHAPE64"},
-                           {kSepLineCompressorGuid, u"SHAPE"},   {kPointCompressorGuid, u"SHAPE"},
-                           {kDateTimeCompressorGuid, u"DATETIME"}, {kBlobCompressorGuid, u"BLOB"},
+  const Kind physical[] = {{kNumlen32CompressorGuid, u"INT32"},
+                           {kRleNumlenCompressorGuid, u"INT32"},
+                           {kRangeCompressorGuid, u"INT32"},
+                           {kZipsCompressorGuid, u"INT32"},
+                           {kNumlen64CompressorGuid, u"INT64"},
+                           {kRleNumlen64CompressorGuid, u"INT64"},
+                           {kFixedCompressorGuid, u"FLOAT64"},
+                           {kDoubleCompressorGuid, u"FLOAT64"},
+                           {kRleFreqWordCompressorGuid, u"STRING"},
+                           {kWordCompressorGuid, u"STRING"},
+                           {kPoint64CompressorGuid, u"SHAPE64"},
+                           {kBBLine64CompressorGuid, u"SHAPE64"},
+                           {kSepLineCompressorGuid, u"SHAPE"},
+                           {kPointCompressorGuid, u"SHAPE"},
+                           {kDateTimeCompressorGuid, u"DATETIME"},
+                           {kBlobCompressorGuid, u"BLOB"},
                            {GUID_NULL, u""}};
   for (const Kind& k : physical) EXPECT_EQ(gpzefcompress::getPhysicalTypeName(k.guid), k.name);
 
@@ -58,12 +65,11 @@ TEST(FormatterSetup, NumberWidthsHoldTheRangesDigits) {
     std::int32_t width, precision, expectedWidth, expectedPrecision;
   };
   const Case cases[] = {
-      {{-12.5, 300}, 0, 0, 15, 12},  // n = 3
-      {{-12.5, 300}, 10, 3, 10, 3},  // n = 4 with the point
-      {{-12.5, 300}, 5, 3, 5, 1},
-      {{-12.5, 300}, 3, 2, 6, 2},   // too narrow: n + p
-      {{0.25, 0.5}, 0, 0, 15, 14},  // below 1: one digit
-      {{DBL_MAX, -DBL_MAX}, 0, 0, 15, 0},  // never widened: n = 310
+      {{-12.5, 300}, 0, 0, 15, 12},                                     // n = 3
+      {{-12.5, 300}, 10, 3, 10, 3},                                     // n = 4 with the point
+      {{-12.5, 300}, 5, 3, 5, 1},          {{-12.5, 300}, 3, 2, 6, 2},  // too narrow: n + p
+      {{0.25, 0.5}, 0, 0, 15, 14},                                      // below 1: one digit
+      {{DBL_MAX, -DBL_MAX}, 0, 0, 15, 0},                               // never widened: n = 310
       {{DBL_MAX, -DBL_MAX}, 8, 2, 313, 2},
   };
   for (const Case& c : cases) {

@@ -7,9 +7,6 @@
 
 namespace compress_tests {
 
-void Warnings::addWarning(const decore::str_t& text) { seen.push_back(decore::toUtf8(text.c_str())); }
-void Warnings::addMessage(const decore::str_t& text) { ADD_FAILURE() << "a message: " << decore::toUtf8(text.c_str()); }
-
 namespace {
 
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {

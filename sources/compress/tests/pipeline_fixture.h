@@ -23,16 +23,10 @@
 #include "sources/GpZefDataConnWotUtils.h"
 #include "sources/compress/GpZefCompressImpl.h"
 #include "sources/compress/GpZefCompressionParams.h"
+#include "sources/compress/tests/warnings.h"
 #include "testsupport/pipeline_rows.h"
 
 namespace compress_tests {
-
-class Warnings final : public gpzef_utils::Messages {
- public:
-  void addWarning(const decore::str_t& text) override;
-  void addMessage(const decore::str_t& text) override;
-  std::vector<std::string> seen;
-};
 
 class PipelineTest : public ::testing::Test {
  protected:

@@ -17,9 +17,9 @@
 #include "testsupport/shapes.h"
 
 using namespace gpzefparams;
-using testsupport::ContainerRows;
 using compress_tests::failureOf;
 using compress_tests::PipelineTest;
+using testsupport::ContainerRows;
 
 namespace {
 
@@ -45,7 +45,9 @@ class CancelAtProgress final : public gpzef_utils::CancelChecker, public gpzef_u
 std::string numberedRows(int n) {
   std::string lines;
   for (int i = 1; i <= n; ++i) {
-    lines += R"({"type":"Feature","properties":{"n":)" + std::to_string(i) + R"(},"geometry":null})" "\n";
+    lines += R"({"type":"Feature","properties":{"n":)" + std::to_string(i) +
+             R"(},"geometry":null})"
+             "\n";
   }
   return lines;
 }
@@ -83,24 +85,27 @@ TEST_F(PipelineTest, EveryDatasetOfTheSharedDataComesBackAsTheHostHoldsIt) {
 
 TEST_F(PipelineTest, EveryFieldTypeOfTheImportWithNullsAndPointsWithZAndM) {
   host::ImportOptions options;
-  options.declarations = {{"small", {host::kFieldSmallInteger}}, {"whole", {host::kFieldInteger}},
-                          {"single", {host::kFieldSingle}},      {"double", {host::kFieldDouble}},
-                          {"text", {host::kFieldString, 12}},    {"when", {host::kFieldDate}},
-                          {"bytes", {host::kFieldBlob}},         {"id", {host::kFieldGUID}},
-                          {"global", {host::kFieldGlobalID}}};
+  options.declarations = {
+      {"small", {host::kFieldSmallInteger}}, {"whole", {host::kFieldInteger}},   {"single", {host::kFieldSingle}},
+      {"double", {host::kFieldDouble}},      {"text", {host::kFieldString, 12}}, {"when", {host::kFieldDate}},
+      {"bytes", {host::kFieldBlob}},         {"id", {host::kFieldGUID}},         {"global", {host::kFieldGlobalID}}};
   importLines("kinds",
               R"({"type":"Feature","properties":{"small":-7,"whole":2000000000,"single":0.5,"double":-1.25e-7,)"
               R"("text":"Zürich ✓","when":"2021-03-04T05:06:07","bytes":"AAEC/w==",)"
               R"("id":"{12345678-1234-1234-1234-123456789ABC}","global":"{ABCDEF01-2345-6789-ABCD-EF0123456789}"},)"
-              R"("geometry":{"type":"Point","coordinates":[1.5,2.25,10.5,3]}})" "\n"
+              R"("geometry":{"type":"Point","coordinates":[1.5,2.25,10.5,3]}})"
+              "\n"
               R"({"type":"Feature","properties":{"small":null,"whole":null,"single":null,"double":null,"text":null,)"
-              R"("when":null,"bytes":null,"id":null,"global":null},"geometry":null})" "\n"
+              R"("when":null,"bytes":null,"id":null,"global":null},"geometry":null})"
+              "\n"
               R"({"type":"Feature","properties":{"small":32767,"whole":-1,"single":-3.75,"double":1e300,"text":"",)"
               R"("when":"1899-12-30T00:00:00","bytes":"","id":"{00000000-0000-0000-0000-000000000001}",)"
               R"("global":"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},)"
-              R"("geometry":{"type":"Point","coordinates":[-33.125,0,7,-2]}})" "\n"
+              R"("geometry":{"type":"Point","coordinates":[-33.125,0,7,-2]}})"
+              "\n"
               R"({"type":"Feature","properties":{"whole":5},)"
-              R"("geometry":{"type":"Point","coordinates":[170,-80,-0.5,1e6]}})" "\n",
+              R"("geometry":{"type":"Point","coordinates":[170,-80,-0.5,1e6]}})"
+              "\n",
               options);
   compress(u"kinds");
   ContainerRows container = testsupport::readContainerRows(output());
@@ -110,13 +115,16 @@ TEST_F(PipelineTest, EveryFieldTypeOfTheImportWithNullsAndPointsWithZAndM) {
 }
 
 TEST_F(PipelineTest, LinesWithZAndMEmptyAndNullShapes) {
-  importLines("routes",
-              R"({"type":"Feature","properties":{},"geometry":{"type":"LineString",)"
-              R"("coordinates":[[1.5,2.25,10.5,3],[-4,5,-20,4],[7.125,-8,0,5]]}})" "\n"
-              R"({"type":"Feature","properties":{},"geometry":null})" "\n"
-              R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[]}})" "\n"
-              R"({"type":"Feature","properties":{},"geometry":{"type":"MultiLineString",)"
-              R"("coordinates":[[[0,0,1,1],[1,1,2,2]],[[5,5,3,3],[6,7,4,4],[8,9,5,5]]]}})" "\n");
+  importLines("routes", R"({"type":"Feature","properties":{},"geometry":{"type":"LineString",)"
+                        R"("coordinates":[[1.5,2.25,10.5,3],[-4,5,-20,4],[7.125,-8,0,5]]}})"
+                        "\n"
+                        R"({"type":"Feature","properties":{},"geometry":null})"
+                        "\n"
+                        R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[]}})"
+                        "\n"
+                        R"({"type":"Feature","properties":{},"geometry":{"type":"MultiLineString",)"
+                        R"("coordinates":[[[0,0,1,1],[1,1,2,2]],[[5,5,3,3],[6,7,4,4],[8,9,5,5]]]}})"
+                        "\n");
   compress(u"routes");
   ContainerRows container = testsupport::readContainerRows(output());
   ASSERT_EQ(container.rows.size(), 4u);
@@ -141,12 +149,12 @@ TEST_F(PipelineTest, RastersComeBackAsTheirIds) {
   };
   host::FieldInfo scan = field(u"scan", host::kFieldRaster);
   scan.raster = host::RasterInfo{true, u"aerial 2019", host::SpatialReferenceInfo::geographic(0.0005, 0.0007)};
-  scans.fields = {field(u"OBJECTID", host::kFieldOID), field(u"FOOTPRINT", host::kFieldGeometry),
+  scans.fields = {field(u"OBJECTID", host::kFieldOID),       field(u"FOOTPRINT", host::kFieldGeometry),
                   field(u"small", host::kFieldSmallInteger), field(u"single", host::kFieldSingle),
-                  field(u"when", host::kFieldDate), field(u"id", host::kFieldGUID), field(u"data", host::kFieldBlob),
-                  scan};
-  const decore::shp_t square = testsupport::makeShape(
-      testsupport::lineRecipe({0, 0, 0, 4, 4, 4, 4, 0, 0, 0}, {0}, decore::kShapePolygon));
+                  field(u"when", host::kFieldDate),          field(u"id", host::kFieldGUID),
+                  field(u"data", host::kFieldBlob),          scan};
+  const decore::shp_t square =
+      testsupport::makeShape(testsupport::lineRecipe({0, 0, 0, 4, 4, 4, 4, 0, 0, 0}, {0}, decore::kShapePolygon));
   {
     host::Transaction transaction(korvane->db());
     std::int64_t id = korvane->addDataset(scans);
@@ -212,7 +220,8 @@ TEST_F(PipelineTest, AFailingColumnCompressorFailsTheRunWithItsTextAndLeavesNoth
   gpzef::ConnectedTable table = connectedTable(u"places");
   CompressParameters parameters = testsupport::describedParameters(table);
   // A grid far finer than the 32-bit point compressor can cover.
-  Compressor& shape = parameters.getPhysicalField(static_cast<std::size_t>(parameters.findShapeField())).getCompressor();
+  Compressor& shape =
+      parameters.getPhysicalField(static_cast<std::size_t>(parameters.findShapeField())).getCompressor();
   shape.setGuid(zefdb_utils::kPointCompressorGuid);
   shape.set_param("gridsize", 1e-12);
   shape.set_param("gridsizeislocked", true);
@@ -269,7 +278,8 @@ TEST_F(PipelineTest, AnEmptyTableGivesOneEmptyBlockAndAWarning) {
 }
 
 TEST_F(PipelineTest, OldOutputsGoFirstAndStoredNamesAreUnique) {
-  importLines("numbers", R"({"type":"Feature","properties":{"A":1,"B":2,"A_1":3},"geometry":null})" "\n");
+  importLines("numbers", R"({"type":"Feature","properties":{"A":1,"B":2,"A_1":3},"geometry":null})"
+                         "\n");
   for (const char* old : {"table.zef", "table.zei", "table.zef.prj"}) win_test::touch(scratch / "out" / old);
   gpzef::ConnectedTable table = connectedTable(u"numbers");
   CompressParameters parameters = testsupport::describedParameters(table);
@@ -283,7 +293,8 @@ TEST_F(PipelineTest, OldOutputsGoFirstAndStoredNamesAreUnique) {
   EXPECT_EQ(outputFiles(), Names{"table.zef"}) << "no shape field: no index and no projection file";
   EXPECT_EQ(driver.getRecordsPerBlock(), 5000u);
   EXPECT_EQ(driver.getBlockLevel(), 0x7fffffff);
-  EXPECT_EQ(testsupport::readContainerRows(output()).names, (std::vector<std::u16string>{u"OBJECTID", u"A", u"A_2", u"A_1"}));
+  EXPECT_EQ(testsupport::readContainerRows(output()).names,
+            (std::vector<std::u16string>{u"OBJECTID", u"A", u"A_2", u"A_1"}));
 
   // Below 2304 the object ID's name is the system's.
   CompressParameters old = testsupport::describedParameters(table);
@@ -305,13 +316,17 @@ TEST_F(PipelineTest, GroupsComeBackFieldByFieldWithLeadingNullsInPlace) {
   // here are all given or all null.
   importLines("grouped",
               R"({"type":"Feature","properties":{"r0":null,"r1":null,"r2":5,"r3":6,"z0":7,"z1":null,)"
-              R"("t0":"AB","t1":"C","t2":"XYZ"},"geometry":null})" "\n"
+              R"("t0":"AB","t1":"C","t2":"XYZ"},"geometry":null})"
+              "\n"
               R"({"type":"Feature","properties":{"r0":1,"r1":2,"r2":null,"r3":null,"z0":null,"z1":8,)"
-              R"("t0":null,"t1":null,"t2":null},"geometry":null})" "\n"
+              R"("t0":null,"t1":null,"t2":null},"geometry":null})"
+              "\n"
               R"({"type":"Feature","properties":{"r0":null,"r1":null,"r2":null,"r3":null,"z0":null,"z1":null,)"
-              R"("t0":"","t1":"x","t2":""},"geometry":null})" "\n"
+              R"("t0":"","t1":"x","t2":""},"geometry":null})"
+              "\n"
               R"({"type":"Feature","properties":{"r0":-1,"r1":2,"r2":-3,"r3":4,"z0":9,"z1":10,)"
-              R"("t0":"a","t1":"bc","t2":"d"},"geometry":null})" "\n");
+              R"("t0":"a","t1":"bc","t2":"d"},"geometry":null})"
+              "\n");
   gpzef::ConnectedTable table = connectedTable(u"grouped");
   CompressParameters lone = testsupport::describedParameters(table);
   CompressParameters parameters(kFormatVersion2304);
@@ -337,9 +352,13 @@ TEST_F(PipelineTest, GroupsComeBackFieldByFieldWithLeadingNullsInPlace) {
 
 TEST_F(PipelineTest, ProgressGoesFromFiveToAHundredByBlockAndEveryTwentyFields) {
   std::string properties;
-  for (int i = 1; i < 45; ++i) properties += (i > 1 ? "," : "") + ("\"f" + std::to_string(i) + "\":") + std::to_string(i);
+  for (int i = 1; i < 45; ++i)
+    properties += (i > 1 ? "," : "") + ("\"f" + std::to_string(i) + "\":") + std::to_string(i);
   std::string lines;
-  for (int r = 0; r < 1500; ++r) lines += R"({"type":"Feature","properties":{)" + properties + R"(},"geometry":null})" "\n";
+  for (int r = 0; r < 1500; ++r)
+    lines += R"({"type":"Feature","properties":{)" + properties +
+             R"(},"geometry":null})"
+             "\n";
   importLines("wide", lines);
   gpzef::ConnectedTable table = connectedTable(u"wide");
   gpzef::CGpZefCompressImpl driver;
@@ -347,15 +366,26 @@ TEST_F(PipelineTest, ProgressGoesFromFiveToAHundredByBlockAndEveryTwentyFields) 
   driver.setProgressSink(&sink);
   compress(table, testsupport::describedParameters(table), driver);
   // 45 physical fields in 2 blocks.
-  const std::vector<double> expected = {5,  8,  8 + 77 * (20.0 / 45) / 2, 8 + 77 * (40.0 / 45) / 2, 46.5,
-                                        8 + 77 * (1 + 20.0 / 45) / 2, 8 + 77 * (1 + 40.0 / 45) / 2, 85, 90, 95, 100};
+  const std::vector<double> expected = {5,
+                                        8,
+                                        8 + 77 * (20.0 / 45) / 2,
+                                        8 + 77 * (40.0 / 45) / 2,
+                                        46.5,
+                                        8 + 77 * (1 + 20.0 / 45) / 2,
+                                        8 + 77 * (1 + 40.0 / 45) / 2,
+                                        85,
+                                        90,
+                                        95,
+                                        100};
   ASSERT_EQ(sink.seen.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(sink.seen[i], expected[i], 1e-9) << i;
 }
 
 TEST_F(PipelineTest, BelowTheNewFormatANumberTooWideForItsTextIsRefused) {
-  importLines("values", R"({"type":"Feature","properties":{"v":1.5},"geometry":null})" "\n"
-                        R"({"type":"Feature","properties":{"v":1e19},"geometry":null})" "\n");
+  importLines("values", R"({"type":"Feature","properties":{"v":1.5},"geometry":null})"
+                        "\n"
+                        R"({"type":"Feature","properties":{"v":1e19},"geometry":null})"
+                        "\n");
   gpzef::ConnectedTable table = connectedTable(u"values");
   CompressParameters old(kFormatVersion512);
   CompressParameters described = testsupport::describedParameters(table);

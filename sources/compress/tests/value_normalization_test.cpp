@@ -1,7 +1,5 @@
 // What a block's values become before they are packed, and what they widen
 // as they are read.
-#include "sources/compress/GpZefValueNormalization.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,6 +8,7 @@
 #include "Compressor/compressor_guids.h"
 #include "container/formatters/formatter_guids.h"
 #include "core/tests/test_text.h"
+#include "sources/compress/GpZefValueNormalization.h"
 #include "sources/compress/tests/failures.h"
 #include "testsupport/shapes.h"
 
@@ -59,8 +58,8 @@ TEST(ValueNormalization, ValuesBecomeTheKindTheirCompressorReads) {
             u"6b2e5c341a2b4c3d8e9fa0b1c2d3e4f5");
   const gis_variant_t shape = testsupport::makeShape(testsupport::lineRecipe({0, 0, 1, 1}, {0}));
   EXPECT_TRUE(normalized(shape, fieldOf(kLineCompressorGuid, kFieldShape, 0)).GetPtr<decore::shp_t>());
-  EXPECT_TRUE(normalized(decore::datetime_t(), fieldOf(kDateTimeCompressorGuid, kFieldDate, 0))
-                  .GetPtr<decore::datetime_t>());
+  EXPECT_TRUE(
+      normalized(decore::datetime_t(), fieldOf(kDateTimeCompressorGuid, kFieldDate, 0)).GetPtr<decore::datetime_t>());
 }
 
 TEST(ValueNormalization, ValuesOfAnotherKindAndUnwantedNullsAreRefused) {
@@ -114,8 +113,8 @@ TEST(ValueNormalization, NumbersWhoseDigitsWouldBeCutAreRefused) {
 
 TEST(ValueNormalization, DoubleRangesWidenOnlyForDoubleFormatters) {
   gpzefcompress::DoubleRange range;
-  for (const GUID& formatter : {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid,
-                                kStrFixFormatterGuid}) {
+  for (const GUID& formatter :
+       {kDblDblFormatterGuid, kDblFixFormatterGuid, kStrDblFormatterGuid, kStrFixFormatterGuid}) {
     gpzefcompress::updateValueRange(formatter, -2.5, range);
   }
   gpzefcompress::updateValueRange(kDblDblFormatterGuid, 7, range);
@@ -136,8 +135,7 @@ TEST(ValueNormalization, BlockExtentsTakeAPointsFirstPointAndRunMaxima) {
   testsupport::ShapeRecipe point;
   point.type = decore::kShapePoint;
   point.xy = {4, 5};
-  const gis_variant_t line =
-      testsupport::makeShape(testsupport::lineRecipe({0, 0, 10, 20, 30, 5, 1, 1}, {0, 2}));
+  const gis_variant_t line = testsupport::makeShape(testsupport::lineRecipe({0, 0, 10, 20, 30, 5, 1, 1}, {0, 2}));
   gpzefcompress::updateBlockExtent(kShapeFormatterGuid, state, 0, testsupport::makeShape(point));
   gpzefcompress::updateBlockExtent(kShapeFormatterGuid, state, 1, line);
   gpzefcompress::updateBlockExtent(kShapeFormatterGuid, state, 1, gis_variant_t());
