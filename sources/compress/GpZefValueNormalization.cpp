@@ -123,6 +123,12 @@ void normalizeValue(decore::gis_variant_t& cell, ValueKind kind, const gpzefpara
     if (!fieldState.nullValue.present) data_fault::nullNotAllowed(logicalField.getName());
     return;
   }
+  // A value already of the kind stays as it is.
+  if ((kind == ValueKind::integer32 && cell.GetPtr<int>()) ||
+      (kind == ValueKind::integer64 && cell.GetPtr<std::int64_t>()) ||
+      (kind == ValueKind::floating && cell.GetPtr<double>())) {
+    return;
+  }
   bool ok = true;
   switch (kind) {
     case ValueKind::integer32: {
