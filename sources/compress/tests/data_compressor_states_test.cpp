@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Compressor/compressor_guids.h"
@@ -166,7 +167,8 @@ TEST_F(DataCompressorStates, FixedPrecisionIsLoweredToFitTheColumnIn32Bits) {
       {{-3e9, decore::gis_variant_t()}, -2},
       {{decore::gis_variant_t()}, -242},  // no value at all
       {{0.0}, 0},
-      {{0.001}, 9},  // only ever lowered
+      {{0.001}, 9},                                    // only ever lowered
+      {{std::numeric_limits<double>::infinity()}, 9},  // no precision fits: the compressor refuses it
   };
   for (const Case& c : cases) {
     MemoryTable table;
