@@ -30,6 +30,12 @@ struct CompressDataset {
 class CGpZefCompressImpl : public gpzef_utils::FunctionImplBase {
  public:
   void release() override { delete this; }
+  // The run (GpZefCompressRun.cpp): old outputs deleted, the block limits
+  // settled (level -1 takes whole names; records per block at most 5000, 0
+  // meaning 1000), the stored names made unique, then the data compressor
+  // and the writer glue over one temporary store, which is deleted on every
+  // path. Progress 5, then 8 to 85 and 90 to 100.
+  void execute() override;
 
   // The item holds its own reference to the connection.
   void addDataset(const RefPtr<IConnection>& connection, const decore::str_t& tableName,
@@ -63,6 +69,18 @@ class CGpZefCompressImpl : public gpzef_utils::FunctionImplBase {
   // with ".zei" appended; it is also kept as the index file path.
   const decore::str_t& makeIndexFileName();
   const decore::str_t& getIndexFilePath() const { return indexFilePath_; }
+
+  // The output path, its ".zei" form and its ".prj" file, each deleted when
+  // it exists; decore::Exception "Can't delete file %s" for one that stays.
+  static void deleteOutputFiles(const decore::str_t& outputPath);
+  // Every logical field reads the host column of its present name.
+  void setSourceNames();
+  // Over all datasets in visiting order (names with case): a name that an
+  // earlier field bears, or below 2304 "OBJECTID" in any case, takes the
+  // first "_%d" suffix that no field bears.
+  void makeFieldNamesUnique();
+  // Whether one of the first `limit` logical fields bears the name.
+  bool isFieldNameUsed(const decore::str_t& name, std::size_t limit) const;
 
  private:
   std::vector<CompressDataset> datasets_;

@@ -124,6 +124,11 @@ bool inFamily(const GUID& guid, unsigned family) {
   return kind && (kind->family & family) != 0;
 }
 
+// The characters of the field's longest text.
+std::int32_t textWidth(const gpzefparams::LogicalField& field) {
+  return field.getWidth() == kUnboundedWidth ? kLongestUnboundedText : field.getWidth();
+}
+
 [[noreturn]] void throwUnknownGuid(const GUID& guid) {
   decore::str_t message;
   message.format(u"Unknown compressor's GUID '%s'", utils::guidToString(guid).c_str());
@@ -131,6 +136,13 @@ bool inFamily(const GUID& guid, unsigned family) {
 }
 
 }  // namespace
+
+bool isAnyOf(const GUID& guid, std::initializer_list<GUID> kinds) {
+  for (const GUID& kind : kinds) {
+    if (IsEqualGUID(guid, kind)) return true;
+  }
+  return false;
+}
 
 bool isStringCompressor(const GUID& guid) { return inFamily(guid, kText); }
 bool isShapeCompressor(const GUID& guid) { return inFamily(guid, kShape); }
@@ -152,7 +164,7 @@ std::int64_t getValueSize(const GUID& guid, const gpzefparams::LogicalField& fie
   const Kind* kind = findKind(guid);
   if (!kind) throwUnknownGuid(guid);
   switch (kind->size) {
-    case Size::twiceWidth: return 2 * static_cast<std::int64_t>(field.getWidth());
+    case Size::twiceWidth: return 2 * static_cast<std::int64_t>(textWidth(field));
     case Size::width: return field.getWidth();
     case Size::fixed: break;
   }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "core/str.h"
@@ -30,6 +31,8 @@ class LogicalField;
 
 namespace gpzef::CompressorsInfo {
 
+// Whether the GUID is one of the kinds.
+bool isAnyOf(const GUID& guid, std::initializer_list<GUID> kinds);
 // SYMBOL, RLESYMBOL, SEPSYMBOL, WORD, RLEWORD, FREQWORD, RLEFREQWORD.
 bool isStringCompressor(const GUID& guid);
 // LINE, SEPLINE, POINT, BBLINE and their 64-bit twins.
@@ -45,10 +48,16 @@ decore::str_t getName(const GUID& guid);
 // count for the others and for unknown GUIDs.
 bool isFieldCountAllowed(const GUID& guid, std::size_t logicalFieldCount);
 // Bytes of one value of the field: fixed by kind, 2 x width for the text
-// kinds and DATETIME, width for the blob kind. 64-bit, so that the width
-// 2147483647 of an unbounded text does not overflow. A GUID outside the
-// registry throws decore::Exception "Unknown compressor's GUID '%s'".
+// kinds and DATETIME, width for the blob kind. An unbounded text (width
+// 2147483647) counts as its longest value, 256 characters, which is all the
+// data compressor lets through: a text group's offsets stay within the
+// packed value. A GUID outside the registry throws decore::Exception
+// "Unknown compressor's GUID '%s'".
 std::int64_t getValueSize(const GUID& guid, const gpzefparams::LogicalField& field);
+// The width of a text field without limit, and the most characters a value
+// of one may have.
+constexpr std::int32_t kUnboundedWidth = 2147483647;
+constexpr std::int32_t kLongestUnboundedText = 256;
 
 // One default extended parameter, as its stored text.
 struct DefaultParameter {

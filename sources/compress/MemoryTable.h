@@ -41,6 +41,10 @@ class MemoryTable {
   // decides keep their order. REQUIRES: key columns below the count.
   void sortRows(const std::uint32_t* keyColumns, const std::int32_t* descending, std::uint32_t keyCount);
 
+  // The row's position in the order the rows were added (before any sort).
+  // REQUIRES: row below the count.
+  std::uint32_t getStoredRow(std::uint32_t row) const { return rowIndex_[row]; }
+
   // For gis_variant_t::rowLess.
   const decore::gis_variant_t& getStoredValue(int column, std::uint32_t storedRow) const {
     return columns_[static_cast<std::size_t>(column)][storedRow];

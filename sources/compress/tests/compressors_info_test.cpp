@@ -121,8 +121,8 @@ TEST(CompressorsInfo, ValueSizesFollowTheFieldWidth) {
   EXPECT_EQ(info::getValueSize(guidOf(u"{EE15BFD1-B078-48C0-B990-240F3B80D603}"), blob), 0);
   LogicalField unbounded(kFieldString, u"T", kFormatVersion2304);
   unbounded.setWidth(2147483647);
-  EXPECT_EQ(info::getValueSize(guidOf(u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}"), unbounded), 4294967294LL)
-      << "two bytes a character of an unbounded text, without overflow";
+  EXPECT_EQ(info::getValueSize(guidOf(u"{D3B0716B-A9EB-4AC1-84ED-2F13F459CCE0}"), unbounded), 512)
+      << "an unbounded text takes at most 256 characters, two bytes each";
 }
 
 // The default compressor of every type code from -1 to 15, by name.

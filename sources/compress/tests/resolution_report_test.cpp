@@ -10,19 +10,14 @@
 #include "sources/compress/GpZefCompressExternalUtils.h"
 #include "sources/compress/tests/failures.h"
 #include "sources/compress/tests/korvane_tables.h"
+#include "sources/compress/tests/warnings.h"
 
 using namespace gpzefparams;
 
 using compress_tests::failureOf;
+using compress_tests::Warnings;
 
 namespace {
-
-class Warnings final : public gpzef_utils::Messages {
- public:
-  void addWarning(const decore::str_t& text) override { seen.push_back(decore::toUtf8(text.c_str())); }
-  void addMessage(const decore::str_t& text) override { ADD_FAILURE() << "a message: " << decore::toUtf8(text.c_str()); }
-  std::vector<std::string> seen;
-};
 
 constexpr double kUnset = -1;
 // In a case: the grid that the source itself gives.
